@@ -1,0 +1,16 @@
+# Warnings for every target of ours. AI_WARNINGS_AS_ERRORS (on in CI) turns them into errors.
+option(AI_WARNINGS_AS_ERRORS "Treat compiler warnings in our code as errors" OFF)
+
+function(ai_set_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4)
+    if(AI_WARNINGS_AS_ERRORS)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(AI_WARNINGS_AS_ERRORS)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  endif()
+endfunction()

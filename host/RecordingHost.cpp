@@ -1,0 +1,237 @@
+#include "host/RecordingHost.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace aihost {
+namespace {
+
+RecordingHost* activeHost = nullptr;
+
+// How many slots each callback message has in its inputs and outputs arrays.
+struct SlotCounts {
+  std::size_t inputs;
+  std::size_t outputs;
+};
+
+SlotCounts SlotCountsOf(int message) {
+  switch (message) {
+    case IPC_MSG_GET_PLAN_TEXT: return {1, 1};
+    case IPC_MSG_GET_STATUS: return {0, 1};
+    case IPC_MSG_GET_PLAYER_IDS: return {0, 4};
+    case IPC_MSG_GET_PLAYER: return {2, 3};
+    case IPC_MSG_GET_FLAGS: return {0, 4};
+    case IPC_MSG_LOG: return {2, 0};
+    case IPC_MSG_EDIT_PLAN: return {1, 0};
+    default: return {0, 0};
+  }
+}
+
+std::vector<const void*> ReadSlots(const void* array, std::size_t count) {
+  if (array == nullptr) return {};
+  const auto* slots = static_cast<const void* const*>(array);
+  return std::vector<const void*>(slots, slots + count);
+}
+
+void* Writable(const void* slot) { return const_cast<void*>(slot); }
+
+std::int32_t ReadInt(const void* slot) {
+  std::int32_t value = 0;
+  std::memcpy(&value, slot, sizeof value);
+  return value;
+}
+
+void WriteInt(const void* slot, std::int32_t value) {
+  std::memcpy(Writable(slot), &value, sizeof value);
+}
+
+// Vectors are read and written by the byte offsets of the contract, as a host in any language
+// would, never through the plug-in's own class.
+VectorValue ReadVector(const void* vector) {
+  const auto* bytes = static_cast<const unsigned char*>(vector);
+  VectorValue value;
+  std::memcpy(&value.x, bytes + AI_VECTOR3D_OFFSET_X, sizeof value.x);
+  std::memcpy(&value.y, bytes + AI_VECTOR3D_OFFSET_Y, sizeof value.y);
+  std::memcpy(&value.z, bytes + AI_VECTOR3D_OFFSET_Z, sizeof value.z);
+  std::memcpy(&value.tag, bytes + AI_VECTOR3D_OFFSET_TAG, sizeof value.tag);
+  return value;
+}
+
+void WriteVector(const void* vector, const VectorValue& value) {
+  auto* bytes = static_cast<unsigned char*>(Writable(vector));
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_X, &value.x, sizeof value.x);
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Y, &value.y, sizeof value.y);
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Z, &value.z, sizeof value.z);
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_TAG, &value.tag, sizeof value.tag);
+}
+
+const void* SlotOrNull(const std::vector<const void*>& slots, std::size_t index) {
+  return index < slots.size() ? slots[index] : nullptr;
+}
+
+// Writes ids into a plug-in array of `allocated` entries, never past it.
+void WriteIds(const void* array, const std::vector<std::int32_t>& ids, std::int32_t allocated) {
+  const std::size_t n = std::min(ids.size(), static_cast<std::size_t>(std::max(allocated, 0)));
+  if (n > 0) std::memcpy(Writable(array), ids.data(), n * sizeof(std::int32_t));
+}
+
+}  // namespace
+
+RecordingHost::RecordingHost() : RecordingHost(HostScript{}) {}
+
+RecordingHost::RecordingHost(HostScript scriptToPlay) : script(std::move(scriptToPlay)) {
+  Activate();
+}
+
+RecordingHost::~RecordingHost() {
+  if (activeHost == this) activeHost = nullptr;
+}
+
+void RecordingHost::Activate() { activeHost = this; }
+
+RecordingHost* RecordingHost::Active() { return activeHost; }
+
+void RecordingHost::Callback(int message, const void* inputs, const void* outputs) {
+  if (activeHost != nullptr) activeHost->Handle(message, inputs, outputs);
+}
+
+std::vector<int> RecordingHost::Messages() const {
+  std::vector<int> messages;
+  for (const CallRecord& call : calls) messages.push_back(call.message);
+  return messages;
+}
+
+std::vector<CallRecord> RecordingHost::CallsOf(int message) const {
+  std::vector<CallRecord> selected;
+  for (const CallRecord& call : calls) {
+    if (call.message == message) selected.push_back(call);
+  }
+  return selected;
+}
+
+void RecordingHost::Handle(int message, const void* inputs, const void* outputs) {
+  CallRecord record;
+  record.message = message;
+  record.inputs = inputs;
+  record.outputs = outputs;
+  const SlotCounts counts = SlotCountsOf(message);
+  record.inputSlots = ReadSlots(inputs, counts.inputs);
+  record.outputSlots = ReadSlots(outputs, counts.outputs);
+  switch (message) {
+    case IPC_MSG_GET_PLAN_TEXT: AnswerPlanText(record); break;
+    case IPC_MSG_GET_STATUS: AnswerStatus(record); break;
+    case IPC_MSG_GET_PLAYER_IDS: AnswerPlayerIds(record); break;
+    case IPC_MSG_GET_PLAYER: AnswerPlayer(record); break;
+    case IPC_MSG_GET_FLAGS: AnswerFlags(record); break;
+    case IPC_MSG_LOG:
+      if (const void* level = SlotOrNull(record.inputSlots, 0)) record.number = ReadInt(level);
+      RecordText(record, 1);
+      break;
+    case IPC_MSG_EDIT_PLAN: RecordText(record, 0); break;
+    default: break;
+  }
+  calls.push_back(std::move(record));
+}
+
+void RecordingHost::RecordText(CallRecord& record, std::size_t slot) {
+  if (const void* text = SlotOrNull(record.inputSlots, slot)) {
+    record.text = static_cast<const char*>(text);
+  }
+}
+
+void RecordingHost::AnswerPlanText(CallRecord& record) {
+  const void* flag = SlotOrNull(record.inputSlots, 0);
+  if (flag != nullptr) record.flag = *static_cast<const unsigned char*>(flag) != 0;
+  const void* textSlot = SlotOrNull(record.outputSlots, 0);
+  if (textSlot == nullptr || record.flag != true || !script.planText) return;
+  planTextStorage_ = *script.planText;
+  const char* text = planTextStorage_.c_str();
+  std::memcpy(Writable(textSlot), &text, sizeof text);
+}
+
+void RecordingHost::AnswerStatus(CallRecord& record) {
+  const void* status = SlotOrNull(record.outputSlots, 0);
+  if (status == nullptr) return;
+  record.countsOnEntry.push_back(ReadInt(status));
+  if (script.status) WriteInt(status, *script.status);
+}
+
+void RecordingHost::AnswerPlayerIds(CallRecord& record) {
+  const void* teamCount = SlotOrNull(record.outputSlots, 0);
+  const void* otherCount = SlotOrNull(record.outputSlots, 1);
+  if (teamCount == nullptr || otherCount == nullptr) return;
+  const std::int32_t teamAllocated = ReadInt(teamCount);
+  const std::int32_t otherAllocated = ReadInt(otherCount);
+  record.countsOnEntry = {teamAllocated, otherAllocated};
+  const void* teamArray = SlotOrNull(record.outputSlots, 2);
+  const void* otherArray = SlotOrNull(record.outputSlots, 3);
+  const bool secondCall = teamArray != nullptr || otherArray != nullptr;
+  if (!secondCall) {
+    if (script.teamIds) WriteInt(teamCount, static_cast<std::int32_t>(script.teamIds->size()));
+    if (script.otherIds) WriteInt(otherCount, static_cast<std::int32_t>(script.otherIds->size()));
+    return;
+  }
+  if (teamArray != nullptr && script.teamIds) WriteIds(teamArray, *script.teamIds, teamAllocated);
+  if (otherArray != nullptr && script.otherIds) {
+    WriteIds(otherArray, *script.otherIds, otherAllocated);
+  }
+  if (script.teamCountInSecondCall) WriteInt(teamCount, *script.teamCountInSecondCall);
+  if (script.otherCountInSecondCall) WriteInt(otherCount, *script.otherCountInSecondCall);
+}
+
+void RecordingHost::AnswerPlayer(CallRecord& record) {
+  const void* teamFlag = SlotOrNull(record.inputSlots, 0);
+  const void* id = SlotOrNull(record.inputSlots, 1);
+  if (teamFlag == nullptr || id == nullptr) return;
+  record.flag = *static_cast<const unsigned char*>(teamFlag) != 0;
+  record.number = ReadInt(id);
+  const void* value = SlotOrNull(record.outputSlots, 0);
+  const void* vectorA = SlotOrNull(record.outputSlots, 1);
+  const void* vectorB = SlotOrNull(record.outputSlots, 2);
+  if (vectorA != nullptr) record.vectorsOnEntry.push_back(ReadVector(vectorA));
+  if (vectorB != nullptr) record.vectorsOnEntry.push_back(ReadVector(vectorB));
+  const auto& answers = *record.flag ? script.teamPlayers : script.otherPlayers;
+  const auto answer = answers.find(*record.number);
+  if (answer == answers.end()) return;
+  if (value != nullptr && answer->second.value) {
+    std::memcpy(Writable(value), &*answer->second.value, sizeof(double));
+  }
+  if (vectorA != nullptr && answer->second.vectorA) WriteVector(vectorA, *answer->second.vectorA);
+  if (vectorB != nullptr && answer->second.vectorB) WriteVector(vectorB, *answer->second.vectorB);
+}
+
+void RecordingHost::AnswerFlags(CallRecord& record) {
+  const void* count = SlotOrNull(record.outputSlots, 0);
+  if (count == nullptr) return;
+  const std::int32_t allocated = ReadInt(count);
+  record.countsOnEntry.push_back(allocated);
+  const void* ids = SlotOrNull(record.outputSlots, 1);
+  const void* vectorsA = SlotOrNull(record.outputSlots, 2);
+  const void* vectorsB = SlotOrNull(record.outputSlots, 3);
+  if (ids == nullptr && vectorsA == nullptr && vectorsB == nullptr) {
+    if (script.flags) WriteInt(count, static_cast<std::int32_t>(script.flags->size()));
+    return;
+  }
+  const std::size_t entries = static_cast<std::size_t>(std::max(allocated, 0));
+  const auto* pointersA = static_cast<const void* const*>(vectorsA);
+  const auto* pointersB = static_cast<const void* const*>(vectorsB);
+  for (std::size_t j = 0; pointersA != nullptr && j < entries; ++j) {
+    record.vectorsOnEntry.push_back(ReadVector(pointersA[j]));
+  }
+  for (std::size_t j = 0; pointersB != nullptr && j < entries; ++j) {
+    record.vectorsOnEntry.push_back(ReadVector(pointersB[j]));
+  }
+  if (script.flags) {
+    const std::size_t n = std::min(entries, script.flags->size());
+    for (std::size_t j = 0; j < n; ++j) {
+      const FlagAnswer& flag = (*script.flags)[j];
+      if (ids != nullptr) std::memcpy(static_cast<std::int32_t*>(Writable(ids)) + j, &flag.id, 4);
+      if (pointersA != nullptr && flag.vectorA) WriteVector(pointersA[j], *flag.vectorA);
+      if (pointersB != nullptr && flag.vectorB) WriteVector(pointersB[j], *flag.vectorB);
+    }
+  }
+  if (script.flagCountInSecondCall) WriteInt(count, *script.flagCountInSecondCall);
+}
+
+}  // namespace aihost

@@ -1,0 +1,9 @@
+#include "strategy/PlanningRequest.h"
+
+#include "strategy/PlanningStep.h"
+
+namespace ai {
+
+void HandlePlanningRequest(CPlugin& plugin) { RunPlanningStep(plugin); }
+
+}  // namespace ai

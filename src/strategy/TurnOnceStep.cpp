@@ -1,0 +1,7 @@
+#include "strategy/PlanningStep.h"
+
+namespace ai {
+
+void RunPlanningStep(CPlugin&) {}
+
+}  // namespace ai

@@ -1,0 +1,157 @@
+// The world refresh. Every refresh rebuilds the three world lists from scratch, in the fixed call
+// order hosts rely on: the two player-id calls, one player query per id (own team first), then
+// the flags in one or two calls.
+//
+// Failure rule: an allocation failure ends the refresh where it happens. The lists then hold only
+// complete objects (a player or flag is owned by a unique_ptr until it is appended), and every
+// temporary of the refresh is released by its owner on the way out.
+#include "world/WorldRefresh.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "ai/ipc.h"
+#include "containers/CheckedArray.h"
+#include "plugin/CPlugin.h"
+#include "plugin/HostCall.h"
+#include "world/CFlag.h"
+#include "world/CPlayer.h"
+#include "world/Vector3D.h"
+
+namespace ai {
+namespace {
+
+static_assert(sizeof(bool) == 1, "the host reads teamFlag as one byte");
+
+std::int32_t NotNegative(std::int32_t count) { return std::max<std::int32_t>(count, 0); }
+
+// The count as the host left it after the second call, but never more than was allocated.
+std::int32_t Walked(std::int32_t reported, std::int32_t allocated) {
+  return std::min(NotNegative(reported), allocated);
+}
+
+// The scratch set shared by every player query of one refresh. Its values are made once and
+// carried over between queries, so an answer the host leaves out repeats the previous one.
+struct PlayerQuery {
+  bool teamFlag = true;
+  std::int32_t id = 0;
+  double value = 0.0;
+  Vector3D vectorA;
+  Vector3D vectorB;
+};
+
+void QueryPlayers(PlayerQuery& query, const std::int32_t* ids, std::int32_t count,
+                  CStack<CPlayer*>& list) {
+  const void* inputs[2] = {&query.teamFlag, &query.id};
+  const void* outputs[3] = {&query.value, &query.vectorA, &query.vectorB};
+  for (std::int32_t i = 0; i < count; ++i) {
+    query.id = ids[i];
+    CallHost(IPC_MSG_GET_PLAYER, inputs, outputs);
+    std::unique_ptr<CPlayer> player(new CPlayer());
+    player->id = query.id;
+    player->value = query.value;
+    player->vectorA = query.vectorA;
+    player->vectorB = query.vectorB;
+    list.Append(player.get());
+    player.release();
+  }
+}
+
+void RefreshPlayers(CPlugin& plugin) {
+  std::int32_t counts[2] = {0, 0};
+  const void* outputs[4] = {&counts[0], &counts[1], nullptr, nullptr};
+  CallHost(IPC_MSG_GET_PLAYER_IDS, nullptr, outputs);
+
+  const std::int32_t teamSize = NotNegative(counts[0]);
+  const std::int32_t otherSize = NotNegative(counts[1]);
+  CheckedArray<std::int32_t> teamIds = MakeCheckedArray<std::int32_t>(teamSize);
+  CheckedArray<std::int32_t> otherIds = MakeCheckedArray<std::int32_t>(otherSize);
+  outputs[2] = teamIds.get();
+  outputs[3] = otherIds.get();
+  CallHost(IPC_MSG_GET_PLAYER_IDS, nullptr, outputs);
+
+  PlayerQuery query;
+  query.teamFlag = true;
+  QueryPlayers(query, teamIds.get(), Walked(counts[0], teamSize), plugin.teamPlayers);
+  teamIds.reset();
+  query.teamFlag = false;
+  QueryPlayers(query, otherIds.get(), Walked(counts[1], otherSize), plugin.otherPlayers);
+}
+
+// The arrays of the second flag call. Every entry of the two pointer arrays points to its own
+// zeroed vector; whatever has not been turned into a flag is deleted with the arrays.
+class FlagArrays {
+ public:
+  explicit FlagArrays(std::int32_t size)
+      : size_(size),
+        ids_(MakeCheckedArray<std::int32_t>(size)),
+        vectorsA_(MakeNullPointers(size)),
+        vectorsB_(MakeNullPointers(size)) {
+    for (std::int32_t j = 0; j < size; ++j) {
+      vectorsA_[j] = new Vector3D();
+      vectorsB_[j] = new Vector3D();
+    }
+  }
+  FlagArrays(const FlagArrays&) = delete;
+  FlagArrays& operator=(const FlagArrays&) = delete;
+  ~FlagArrays() {
+    for (std::int32_t j = 0; j < size_; ++j) DeleteVectors(j);
+  }
+
+  std::int32_t* ids() const { return ids_.get(); }
+  Vector3D** vectorsA() const { return vectorsA_.get(); }
+  Vector3D** vectorsB() const { return vectorsB_.get(); }
+
+  void DeleteVectors(std::int32_t j) noexcept {
+    delete vectorsA_[j];
+    delete vectorsB_[j];
+    vectorsA_[j] = nullptr;
+    vectorsB_[j] = nullptr;
+  }
+
+ private:
+  static CheckedArray<Vector3D*> MakeNullPointers(std::int32_t size) {
+    CheckedArray<Vector3D*> pointers = MakeCheckedArray<Vector3D*>(size);
+    std::fill(pointers.get(), pointers.get() + size, nullptr);
+    return pointers;
+  }
+
+  std::int32_t size_;
+  CheckedArray<std::int32_t> ids_;
+  CheckedArray<Vector3D*> vectorsA_;
+  CheckedArray<Vector3D*> vectorsB_;
+};
+
+void RefreshFlags(CPlugin& plugin) {
+  std::int32_t count = 0;
+  const void* sizeQuery[4] = {&count, nullptr, nullptr, nullptr};
+  CallHost(IPC_MSG_GET_FLAGS, nullptr, sizeQuery);
+  const std::int32_t size = NotNegative(count);
+  if (size == 0) return;
+
+  FlagArrays arrays(size);
+  const void* fill[4] = {&count, arrays.ids(), arrays.vectorsA(), arrays.vectorsB()};
+  CallHost(IPC_MSG_GET_FLAGS, nullptr, fill);
+
+  const std::int32_t walked = Walked(count, size);
+  for (std::int32_t j = 0; j < walked; ++j) {
+    std::unique_ptr<CFlag> flag(new CFlag());
+    flag->id = arrays.ids()[j];
+    flag->vectorA = *arrays.vectorsA()[j];
+    flag->vectorB = *arrays.vectorsB()[j];
+    plugin.flags.Append(flag.get());
+    flag.release();
+    arrays.DeleteVectors(j);
+  }
+}
+
+}  // namespace
+
+void RefreshWorld(CPlugin& plugin) {
+  plugin.ClearWorld();
+  RefreshPlayers(plugin);
+  RefreshFlags(plugin);
+}
+
+}  // namespace ai

@@ -1,0 +1,109 @@
+// The entry point and the instance lifecycle, seen from a host, for every built plug-in.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "abi/PluginTest.h"
+#include "ai/ipc.h"
+
+namespace {
+
+using aihost::PluginSession;
+
+class Lifecycle : public EveryPluginTest {
+ protected:
+  // A world request is handled exactly when an instance with a callback is current, and every
+  // plug-in of this protocol answers it with host calls: that is how a host sees the state.
+  bool WorldRequestIsHandled() {
+    host.ClearCalls();
+    session->UpdateWorld();
+    const bool handled = !host.calls.empty();
+    host.ClearCalls();
+    return handled;
+  }
+
+  bool RequestsMakeNoCall() {
+    host.ClearCalls();
+    session->Plan();
+    session->UpdateWorld();
+    return host.calls.empty();
+  }
+};
+
+TEST_P(Lifecycle, InitRepliesThreeAndRequestsWaitForACallback) {
+  EXPECT_EQ(session->Init(), AI_INIT_REPLY);
+  EXPECT_TRUE(RequestsMakeNoCall());
+  session->SetCallback();
+  EXPECT_TRUE(WorldRequestIsHandled());
+}
+
+TEST_P(Lifecycle, InitWithoutReplySlotStillCreatesTheInstance) {
+  session->Send(IPC_MSG_INIT, nullptr, nullptr);
+  const void* nullSlot[1] = {nullptr};
+  session->Send(IPC_MSG_INIT, nullptr, nullSlot);
+  session->SetCallback();
+  EXPECT_TRUE(WorldRequestIsHandled());
+}
+
+TEST_P(Lifecycle, CallbackBeforeInitIsForgotten) {
+  session->SetCallback();
+  session->Init();
+  EXPECT_TRUE(RequestsMakeNoCall());
+  session->SetCallback();
+  EXPECT_TRUE(WorldRequestIsHandled());
+}
+
+TEST_P(Lifecycle, NullCallbackReturnsTheInstanceToCreated) {
+  session->Start();
+  session->SetCallback(nullptr);
+  EXPECT_TRUE(RequestsMakeNoCall());
+  session->SetCallback();
+  EXPECT_TRUE(WorldRequestIsHandled());
+}
+
+TEST_P(Lifecycle, NullInputsToSetCallbackChangeNothing) {
+  session->Start();
+  session->Send(IPC_MSG_SET_CALLBACK, nullptr, nullptr);
+  EXPECT_TRUE(WorldRequestIsHandled());
+}
+
+TEST_P(Lifecycle, DestroyTwiceThenRequestsDoNothing) {
+  session->Start();
+  session->Destroy();
+  session->Destroy();
+  EXPECT_TRUE(RequestsMakeNoCall());
+  session->SetCallback();
+  EXPECT_TRUE(RequestsMakeNoCall());
+}
+
+TEST_P(Lifecycle, RepeatedInitStartsAnInstanceWithoutCallback) {
+  session->Start();
+  EXPECT_EQ(session->Init(), AI_INIT_REPLY);
+  EXPECT_TRUE(RequestsMakeNoCall());
+  session->SetCallback();
+  EXPECT_TRUE(WorldRequestIsHandled());
+}
+
+TEST_P(Lifecycle, MessagesOutsideTheTableDoNothing) {
+  session->Start();
+  const std::int32_t untouched = 77;
+  for (int message : {0, 256, 260, 512, 515, 1025, 2051, -1}) {
+    std::int32_t slot = untouched;
+    const void* slots[4] = {&slot, &slot, &slot, &slot};
+    host.ClearCalls();
+    session->Send(message, slots, slots);
+    EXPECT_TRUE(host.calls.empty()) << "message " << message;
+    EXPECT_EQ(slot, untouched) << "message " << message;
+  }
+  EXPECT_TRUE(WorldRequestIsHandled());
+}
+
+TEST_P(Lifecycle, RequestsWithoutAnyInstanceDoNothing) {
+  EXPECT_TRUE(RequestsMakeNoCall());
+  session->Send(IPC_MSG_DESTROY);
+}
+
+INSTANTIATE_FOR_EVERY_PLUGIN(Lifecycle);
+
+}  // namespace

@@ -1,0 +1,22 @@
+/* Compiled as C90: the public header must stay plain C for host authors. */
+#include "ai/ipc.h"
+
+typedef char OffsetsAreTheContract[(AI_VECTOR3D_OFFSET_X == 8 && AI_VECTOR3D_OFFSET_Y == 16 &&
+                                    AI_VECTOR3D_OFFSET_Z == 24 && AI_VECTOR3D_OFFSET_TAG == 32 &&
+                                    AI_VECTOR3D_SIZE == 40)
+                                       ? 1
+                                       : -1];
+typedef char HostViewHasTheSameLayout[(sizeof(AI_Vector3D) == AI_VECTOR3D_SIZE &&
+                                       offsetof(AI_Vector3D, x) == AI_VECTOR3D_OFFSET_X &&
+                                       offsetof(AI_Vector3D, tag) == AI_VECTOR3D_OFFSET_TAG)
+                                          ? 1
+                                          : -1];
+
+static void IgnoreEverything(int message, const void* inputs, const void* outputs) {
+  (void)message;
+  (void)inputs;
+  (void)outputs;
+}
+
+IPCHostCallback HeaderIsC_Callback(void) { return IgnoreEverything; }
+IPCProcessMsgFunction HeaderIsC_EntryPoint(void) { return IPCProcessMsg; }

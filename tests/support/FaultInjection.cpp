@@ -1,0 +1,140 @@
+#include "support/FaultInjection.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace faultinjection {
+namespace {
+
+// Plain data only: operator new runs before and after every static constructor and destructor.
+struct State {
+  bool armed = false;
+  Mode mode = Mode::Transient;
+  long failAt = 0;
+  long counted = 0;
+  bool injected = false;
+  bool recordingResizes = false;
+  std::size_t resizeCount = 0;
+  std::size_t resizeBytes[4096] = {};
+};
+
+State state;
+
+bool ShouldFail() {
+  if (!state.armed) return false;
+  const long current = ++state.counted;
+  const bool fail =
+      state.mode == Mode::Persistent ? current >= state.failAt : current == state.failAt;
+  if (fail) state.injected = true;
+  return fail;
+}
+
+void* AllocateOrNull(std::size_t bytes) {
+  if (ShouldFail()) return nullptr;
+  return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+void* AllocateOrThrow(std::size_t bytes) {
+  void* block = AllocateOrNull(bytes);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void* AllocateAlignedOrNull(std::size_t bytes, std::align_val_t alignment) {
+  if (ShouldFail()) return nullptr;
+  const std::size_t align = static_cast<std::size_t>(alignment);
+  const std::size_t rounded = (bytes + align - 1) / align * align;
+  return std::aligned_alloc(align, rounded == 0 ? align : rounded);
+}
+
+void* AllocateAlignedOrThrow(std::size_t bytes, std::align_val_t alignment) {
+  void* block = AllocateAlignedOrNull(bytes, alignment);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+using ReallocFunction = void* (*)(void*, std::size_t);
+
+ReallocFunction RealRealloc() {
+  static ReallocFunction real = nullptr;
+  if (real == nullptr) {
+    void* symbol = dlsym(RTLD_NEXT, "realloc");
+    real = reinterpret_cast<ReallocFunction>(symbol);
+  }
+  return real;
+}
+
+}  // namespace
+
+void Arm(long failAt, Mode mode) {
+  state.armed = true;
+  state.mode = mode;
+  state.failAt = failAt;
+  state.counted = 0;
+  state.injected = false;
+}
+
+void Disarm() { state.armed = false; }
+
+long AllocationsSinceArm() { return state.counted; }
+bool Injected() { return state.injected; }
+
+void StartRecordingResizes() {
+  state.resizeCount = 0;
+  state.recordingResizes = true;
+}
+void StopRecordingResizes() { state.recordingResizes = false; }
+std::size_t RecordedResizeCount() { return state.resizeCount; }
+std::size_t RecordedResizeBytes(std::size_t index) { return state.resizeBytes[index]; }
+
+}  // namespace faultinjection
+
+using faultinjection::AllocateAlignedOrNull;
+using faultinjection::AllocateAlignedOrThrow;
+using faultinjection::AllocateOrNull;
+using faultinjection::AllocateOrThrow;
+
+extern "C" void* realloc(void* block, std::size_t bytes) {
+  auto& state = faultinjection::state;
+  if (state.recordingResizes &&
+      state.resizeCount < sizeof state.resizeBytes / sizeof(std::size_t)) {
+    state.resizeBytes[state.resizeCount++] = bytes;
+  }
+  if (faultinjection::ShouldFail()) return nullptr;
+  return faultinjection::RealRealloc()(block, bytes);
+}
+
+void* operator new(std::size_t bytes) { return AllocateOrThrow(bytes); }
+void* operator new[](std::size_t bytes) { return AllocateOrThrow(bytes); }
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(bytes);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(bytes);
+}
+void* operator new(std::size_t bytes, std::align_val_t alignment) {
+  return AllocateAlignedOrThrow(bytes, alignment);
+}
+void* operator new[](std::size_t bytes, std::align_val_t alignment) {
+  return AllocateAlignedOrThrow(bytes, alignment);
+}
+void* operator new(std::size_t bytes, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return AllocateAlignedOrNull(bytes, alignment);
+}
+void* operator new[](std::size_t bytes, std::align_val_t alignment,
+                     const std::nothrow_t&) noexcept {
+  return AllocateAlignedOrNull(bytes, alignment);
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
