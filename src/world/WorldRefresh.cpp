@@ -83,11 +83,9 @@ void RefreshPlayers(CPlugin& plugin) {
 // zeroed vector; whatever has not been turned into a flag is deleted with the arrays.
 class FlagArrays {
  public:
-  explicit FlagArrays(std::int32_t size)
-      : size_(size),
-        ids_(MakeCheckedArray<std::int32_t>(size)),
-        vectorsA_(MakeNullPointers(size)),
-        vectorsB_(MakeNullPointers(size)) {
+  // The vectors are made in the body of a delegating constructor: the object is complete by
+  // then, so when making one of them fails, the destructor runs and deletes those made before.
+  explicit FlagArrays(std::int32_t size) : FlagArrays(size, ArraysOnly{}) {
     for (std::int32_t j = 0; j < size; ++j) {
       vectorsA_[j] = new Vector3D();
       vectorsB_[j] = new Vector3D();
@@ -111,6 +109,13 @@ class FlagArrays {
   }
 
  private:
+  struct ArraysOnly {};
+  FlagArrays(std::int32_t size, ArraysOnly)
+      : size_(size),
+        ids_(MakeCheckedArray<std::int32_t>(size)),
+        vectorsA_(MakeNullPointers(size)),
+        vectorsB_(MakeNullPointers(size)) {}
+
   static CheckedArray<Vector3D*> MakeNullPointers(std::int32_t size) {
     CheckedArray<Vector3D*> pointers = MakeCheckedArray<Vector3D*>(size);
     std::fill(pointers.get(), pointers.get() + size, nullptr);
