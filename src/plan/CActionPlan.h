@@ -45,6 +45,11 @@ class CActionPlan {
   void Release() noexcept;
   // The commands in log order, joined with ", "; the empty text for an empty log.
   std::string JoinEdits() const;
+  // Empties the edit log, then appends the skills of `text` after those already held, through
+  // the configuration's skill registry, logging nothing. Raises UnknownHighSkill at the first
+  // name the registry does not know and TruncatedSkillText for a text that ends inside a skill;
+  // the skills read before stay in the working copy.
+  void ParsePlanText(const std::string& text);
 
   CStack<CHighSkill*> skills;
   CStack<std::string*> edits;
