@@ -77,9 +77,12 @@ void CActionPlan::DeleteEdits() noexcept {
 }
 
 // The stream has the classic locale: a global locale that the host set must not group the
-// digits of an index or otherwise change the command text.
+// digits of an index or otherwise change the command text. An output stream swallows a failure
+// of its buffer (memory running out as the text grows) and only sets badbit; rethrowing it keeps
+// a cut-off command from being logged and sent to the host as if it were whole.
 void CActionPlan::LogCommand(const char* word, std::int32_t index, const CHighSkill* skill) {
   std::ostringstream command;
+  command.exceptions(std::ios_base::badbit);
   command.imbue(std::locale::classic());
   command << word << index;
   if (skill != nullptr) command << ' ' << *skill;
