@@ -1,0 +1,86 @@
+# The package as an outside team meets it, run with `cmake -P`:
+#   1. install the build tree into a fresh prefix, then move the whole tree elsewhere, so that any
+#      path still pointing to the first place (or into the build tree) shows up as a failure;
+#   2. check the layout that hosts and ai-host rely on, and the pkg-config file;
+#   3. configure, build and run the host project in consumer/ against the moved tree with
+#      find_package, using the compiler and flags of this build (a sanitizer build of the plug-ins
+#      can only be loaded into a sanitizer build of the host).
+#
+# Expects: AI_BUILD_DIR, AI_BUILD_CONFIG, AI_VERSION, AI_PLUGINS (comma-separated), AI_HAS_HOST and
+# AI_HAS_EXAMPLES (0 or 1), CONSUMER_SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM, CXX_COMPILER,
+# CXX_FLAGS, EXE_LINKER_FLAGS, PKG_CONFIG (empty to skip that check).
+cmake_minimum_required(VERSION 3.25)
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${result}):\n${out}\n${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_file path)
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "the installed tree lacks ${path}")
+  endif()
+endfunction()
+
+string(REPLACE "," ";" plugins "${AI_PLUGINS}")
+list(GET plugins 0 consumed_plugin)
+set(staging "${WORK_DIR}/staging")
+set(prefix "${WORK_DIR}/prefix")
+file(REMOVE_RECURSE "${WORK_DIR}")
+
+run("cmake --install" "${CMAKE_COMMAND}" --install "${AI_BUILD_DIR}" --prefix "${staging}"
+    --config "${AI_BUILD_CONFIG}")
+file(RENAME "${staging}" "${prefix}")
+
+expect_file("${prefix}/include/ai/ipc.h")
+expect_file("${prefix}/lib/cmake/AI/AIConfig.cmake")
+expect_file("${prefix}/lib/cmake/AI/AIConfigVersion.cmake")
+expect_file("${prefix}/lib/pkgconfig/ai.pc")
+foreach(name IN LISTS plugins)
+  expect_file("${prefix}/lib/ai/${name}/libAI.so")
+endforeach()
+if(AI_HAS_HOST)
+  expect_file("${prefix}/bin/ai-host")
+endif()
+if(AI_HAS_EXAMPLES)
+  file(GLOB examples "${prefix}/share/ai/examples/*.toml")
+  if(NOT examples)
+    message(FATAL_ERROR "the installed tree has no example under share/ai/examples")
+  endif()
+endif()
+
+if(PKG_CONFIG)
+  set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
+  run("pkg-config --modversion" "${PKG_CONFIG}" --modversion ai)
+  string(STRIP "${run_output}" version)
+  if(NOT version STREQUAL AI_VERSION)
+    message(FATAL_ERROR "ai.pc says version ${version}, the build is ${AI_VERSION}")
+  endif()
+  run("pkg-config --cflags" "${PKG_CONFIG}" --cflags ai)
+  string(REGEX REPLACE "^ *-I([^ \n]*).*" "\\1" include_dir "${run_output}")
+  expect_file("${include_dir}/ai/ipc.h")
+  run("pkg-config --variable=plugindir" "${PKG_CONFIG}" --variable=plugindir ai)
+  string(STRIP "${run_output}" plugin_dir)
+  foreach(name IN LISTS plugins)
+    expect_file("${plugin_dir}/${name}/libAI.so")
+  endforeach()
+endif()
+
+run("configuring the consumer" "${CMAKE_COMMAND}" -S "${CONSUMER_SOURCE_DIR}"
+    -B "${WORK_DIR}/consumer" -G "${GENERATOR}" "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}"
+    "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    "-DCMAKE_BUILD_TYPE=${AI_BUILD_CONFIG}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}"
+    "-DAI_REQUIRED_VERSION=${AI_VERSION}" "-DAI_CONSUMER_CONFIGURATION=${consumed_plugin}")
+run("building the consumer" "${CMAKE_COMMAND}" --build "${WORK_DIR}/consumer"
+    --config "${AI_BUILD_CONFIG}")
+run("running the consumer" "${WORK_DIR}/consumer/bin/ai_consumer")
+message("${run_output}")
+
+string(FIND "${run_output}" "plug-in: ${prefix}/lib/ai/${consumed_plugin}/libAI.so" from_prefix)
+if(from_prefix EQUAL -1)
+  message(FATAL_ERROR "the consumer did not load the plug-in of the moved tree")
+endif()
