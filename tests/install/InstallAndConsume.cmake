@@ -8,7 +8,7 @@
 #
 # Expects: AI_BUILD_DIR, AI_BUILD_CONFIG, AI_VERSION, AI_PLUGINS (comma-separated), AI_HAS_HOST and
 # AI_HAS_EXAMPLES (0 or 1), CONSUMER_SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM, CXX_COMPILER,
-# CXX_FLAGS, EXE_LINKER_FLAGS, PKG_CONFIG (empty to skip that check).
+# CXX_FLAGS, EXE_LINKER_FLAGS, WARNINGS_AS_ERRORS, PKG_CONFIG (empty to skip that check).
 cmake_minimum_required(VERSION 3.25)
 
 function(run what)
@@ -30,9 +30,13 @@ list(GET plugins 0 consumed_plugin)
 set(staging "${WORK_DIR}/staging")
 set(prefix "${WORK_DIR}/prefix")
 file(REMOVE_RECURSE "${WORK_DIR}")
+set(config_option "")
+if(AI_BUILD_CONFIG)
+  set(config_option --config "${AI_BUILD_CONFIG}")
+endif()
 
 run("cmake --install" "${CMAKE_COMMAND}" --install "${AI_BUILD_DIR}" --prefix "${staging}"
-    --config "${AI_BUILD_CONFIG}")
+    ${config_option})
 file(RENAME "${staging}" "${prefix}")
 
 expect_file("${prefix}/include/ai/ipc.h")
@@ -74,9 +78,9 @@ run("configuring the consumer" "${CMAKE_COMMAND}" -S "${CONSUMER_SOURCE_DIR}"
     "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
     "-DCMAKE_BUILD_TYPE=${AI_BUILD_CONFIG}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
     "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}"
+    "-DAI_CONSUMER_WARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}"
     "-DAI_REQUIRED_VERSION=${AI_VERSION}" "-DAI_CONSUMER_CONFIGURATION=${consumed_plugin}")
-run("building the consumer" "${CMAKE_COMMAND}" --build "${WORK_DIR}/consumer"
-    --config "${AI_BUILD_CONFIG}")
+run("building the consumer" "${CMAKE_COMMAND}" --build "${WORK_DIR}/consumer" ${config_option})
 run("running the consumer" "${WORK_DIR}/consumer/bin/ai_consumer")
 message("${run_output}")
 

@@ -81,9 +81,18 @@ void AnswerPlanText(const void* outputs) {
 
 void Callback(int message, const void* inputs, const void* outputs) {
   switch (message) {
-    case IPC_MSG_GET_PLAYER_IDS: ++observed.worldCalls; AnswerPlayerIds(outputs); break;
-    case IPC_MSG_GET_PLAYER: ++observed.worldCalls; AnswerPlayer(inputs, outputs); break;
-    case IPC_MSG_GET_FLAGS: ++observed.worldCalls; AnswerFlags(outputs); break;
+    case IPC_MSG_GET_PLAYER_IDS:
+      ++observed.worldCalls;
+      AnswerPlayerIds(outputs);
+      break;
+    case IPC_MSG_GET_PLAYER:
+      ++observed.worldCalls;
+      AnswerPlayer(inputs, outputs);
+      break;
+    case IPC_MSG_GET_FLAGS:
+      ++observed.worldCalls;
+      AnswerFlags(outputs);
+      break;
     case IPC_MSG_GET_PLAN_TEXT: AnswerPlanText(outputs); break;
     case IPC_MSG_GET_STATUS:
       ++observed.statusCalls;
