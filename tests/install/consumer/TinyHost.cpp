@@ -162,7 +162,9 @@ int main() {
 
   bool ok = Check(reply == AI_INIT_REPLY, "IPC_MSG_INIT did not reply 3");
   ok = Check(observed.worldCalls > 0, "the world refresh made no host call") && ok;
-  ok = Check(observed.editCalls <= 1, "more than one IPC_MSG_EDIT_PLAN for one request") && ok;
+  ok = Check(observed.editCalls == 1, "not exactly one IPC_MSG_EDIT_PLAN for the request") && ok;
+  // Every shipped configuration acts on its first request with status 3 and a plan it can read.
+  ok = Check(!observed.editText.empty(), "the first planning request changed nothing") && ok;
   std::printf("%s\n", ok ? "ok" : "failed");
   return ok ? 0 : 1;
 }
