@@ -4,7 +4,8 @@
 #   2. check the layout that hosts and ai-host rely on, and the pkg-config file;
 #   3. configure, build and run the host project in consumer/ against the moved tree with
 #      find_package, using the compiler and flags of this build (a sanitizer build of the plug-ins
-#      can only be loaded into a sanitizer build of the host).
+#      can only be loaded into a sanitizer build of the host);
+#   4. run the installed ai-host, when there is one, on an installed example by configuration name.
 #
 # Expects: AI_BUILD_DIR, AI_BUILD_CONFIG, AI_VERSION, AI_PLUGINS (comma-separated), AI_HAS_HOST and
 # AI_HAS_EXAMPLES (0 or 1), CONSUMER_SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM, CXX_COMPILER,
@@ -23,6 +24,20 @@ function(expect_file path)
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "the installed tree lacks ${path}")
   endif()
+endfunction()
+
+# Whether `text` names the consumed plug-in inside the moved tree, under either spelling of its
+# path (the tree may lie below a symbolic link).
+function(names_moved_plugin text)
+  file(REAL_PATH "${prefix}" real_prefix)
+  set(found FALSE)
+  foreach(root IN ITEMS "${prefix}" "${real_prefix}")
+    string(FIND "${text}" "${root}/lib/ai/${consumed_plugin}/libAI.so" at)
+    if(NOT at EQUAL -1)
+      set(found TRUE)
+    endif()
+  endforeach()
+  set(names_moved_plugin ${found} PARENT_SCOPE)
 endfunction()
 
 string(REPLACE "," ";" plugins "${AI_PLUGINS}")
@@ -92,7 +107,18 @@ run("building the consumer" "${CMAKE_COMMAND}" --build "${WORK_DIR}/consumer" ${
 run("running the consumer" "${WORK_DIR}/consumer/bin/ai_consumer")
 message("${run_output}")
 
-string(FIND "${run_output}" "plug-in: ${prefix}/lib/ai/${consumed_plugin}/libAI.so" from_prefix)
-if(from_prefix EQUAL -1)
+names_moved_plugin("${run_output}")
+if(NOT names_moved_plugin)
   message(FATAL_ERROR "the consumer did not load the plug-in of the moved tree")
+endif()
+
+# The installed ai-host finds a configuration by name in the tree it was installed with.
+if(AI_HAS_HOST AND examples)
+  list(GET examples 0 example)
+  run("the installed ai-host" "${prefix}/bin/ai-host" run "${example}" --plugin "${consumed_plugin}")
+  names_moved_plugin("${run_output}")
+  if(NOT names_moved_plugin)
+    message(FATAL_ERROR "the installed ai-host did not name the plug-in of the moved tree:\n"
+                        "${run_output}")
+  endif()
 endif()
