@@ -194,9 +194,7 @@ void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(bl
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete(void* block, std::align_val_t) noexcept { ReleaseAligned(block); }
 void operator delete[](void* block, std::align_val_t) noexcept { ReleaseAligned(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-  ReleaseAligned(block);
-}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { ReleaseAligned(block); }
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
   ReleaseAligned(block);
 }

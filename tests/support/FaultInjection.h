@@ -48,9 +48,9 @@ class ScopedFailure {
 }  // namespace faultinjection
 
 // For a GoogleTest body or SetUp: skips the test where injection cannot reach a loaded plug-in.
-#define AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS()                                  \
-  do {                                                                               \
-    if (!faultinjection::ReachesLoadedPlugins()) {                                   \
+#define AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS()                                 \
+  do {                                                                             \
+    if (!faultinjection::ReachesLoadedPlugins()) {                                 \
       GTEST_SKIP() << "allocation failures cannot be injected into a plug-in DLL"; \
-    }                                                                                \
+    }                                                                              \
   } while (false)
