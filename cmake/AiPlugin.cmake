@@ -1,6 +1,7 @@
 # ai_add_plugin(NAME [INSTALL] SOURCES file...): one plug-in library built from the shared core
 # and the configuration's own sources (paths relative to src/, or absolute for sources kept
-# elsewhere, such as the test-only configurations). Its output is <build>/NAME/libAI.so.
+# elsewhere, such as the test-only configurations). Its output is <build>/NAME/libAI.so (AI.dll
+# on Windows).
 # Used by the configuration list in AiConfigurations.cmake and by test-only configurations.
 # INSTALL makes `cmake --install` put it at lib/ai/NAME/ (AiInstall.cmake); it is off by default
 # so that a plug-in made for a test never ends up in a package.
@@ -28,6 +29,11 @@ function(ai_add_plugin name)
     VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)
     set_target_properties(${target} PROPERTIES PREFIX "")
+    if(MINGW)
+      # The C++ runtime goes inside the DLL, so that it imports only system DLLs and loads into a
+      # host that ships no MinGW runtime.
+      target_link_options(${target} PRIVATE -static)
+    endif()
   elseif(NOT APPLE)
     set(map "${PROJECT_SOURCE_DIR}/cmake/plugin-exports.map")
     target_link_options(${target} PRIVATE "LINKER:--version-script=${map}" "LINKER:--no-undefined")

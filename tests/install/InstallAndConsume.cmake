@@ -8,8 +8,9 @@
 #   4. run the installed ai-host, when there is one, on an installed example by configuration name.
 #
 # Expects: AI_BUILD_DIR, AI_BUILD_CONFIG, AI_VERSION, AI_PLUGINS (comma-separated), AI_HAS_HOST and
-# AI_HAS_EXAMPLES (0 or 1), CONSUMER_SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM, CXX_COMPILER,
-# CXX_FLAGS, EXE_LINKER_FLAGS, WARNINGS_AS_ERRORS, PKG_CONFIG (empty to skip that check).
+# AI_HAS_EXAMPLES (0 or 1), CONSUMER_SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM, TOOLCHAIN_FILE
+# (empty for a native build), CXX_COMPILER, CXX_FLAGS, EXE_LINKER_FLAGS, WARNINGS_AS_ERRORS,
+# PKG_CONFIG (empty to skip that check).
 cmake_minimum_required(VERSION 3.25)
 
 function(run what)
@@ -96,7 +97,11 @@ if(PKG_CONFIG)
   endforeach()
 endif()
 
-run("configuring the consumer" "${CMAKE_COMMAND}" -S "${CONSUMER_SOURCE_DIR}"
+set(toolchain_option "")
+if(TOOLCHAIN_FILE)
+  set(toolchain_option "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}")
+endif()
+run("configuring the consumer" "${CMAKE_COMMAND}" -S "${CONSUMER_SOURCE_DIR}" ${toolchain_option}
     -B "${WORK_DIR}/consumer" -G "${GENERATOR}" "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}"
     "-DCMAKE_PREFIX_PATH=${prefix}" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
     "-DCMAKE_BUILD_TYPE=${AI_BUILD_CONFIG}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
