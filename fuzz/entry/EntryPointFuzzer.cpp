@@ -119,9 +119,8 @@ class Driver {
   // Any value that is not one of the five messages, with arrays whose slots point to zeroes.
   void UnknownMessage() {
     int message = input_.ConsumeIntegral<int>();
-    if (message == IPC_MSG_INIT || message == IPC_MSG_SET_CALLBACK ||
-        message == IPC_MSG_DESTROY || message == IPC_MSG_PLAN ||
-        message == IPC_MSG_UPDATE_WORLD) {
+    if (message == IPC_MSG_INIT || message == IPC_MSG_SET_CALLBACK || message == IPC_MSG_DESTROY ||
+        message == IPC_MSG_PLAN || message == IPC_MSG_UPDATE_WORLD) {
       message = 0;
     }
     alignas(8) unsigned char zeroes[64] = {};

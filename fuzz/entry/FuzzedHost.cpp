@@ -193,9 +193,9 @@ void FuzzedHost::AnswerPlayer(Slots inputs, Slots outputs) {
   Require(!pendingIds_[list].empty(), "more GET_PLAYER calls than ids walked");
   Require(inputs != nullptr && inputs[0] != nullptr && inputs[1] != nullptr,
           "GET_PLAYER without its inputs");
-  Require(outputs != nullptr && outputs[0] != nullptr && outputs[1] != nullptr &&
-              outputs[2] != nullptr,
-          "GET_PLAYER without its outputs");
+  Require(
+      outputs != nullptr && outputs[0] != nullptr && outputs[1] != nullptr && outputs[2] != nullptr,
+      "GET_PLAYER without its outputs");
   const unsigned char teamFlag = *static_cast<const unsigned char*>(inputs[0]);
   Require(teamFlag == (list == 0 ? 1 : 0), "GET_PLAYER with the wrong teamFlag");
   Require(ReadInt(inputs[1]) == pendingIds_[list].front(), "GET_PLAYER with the wrong id");
@@ -220,8 +220,8 @@ void FuzzedHost::AnswerPlayer(Slots inputs, Slots outputs) {
 
 void FuzzedHost::AnswerFlags(Slots outputs) {
   Require(outputs != nullptr && outputs[0] != nullptr, "GET_FLAGS without its count slot");
-  const bool playersDone = worldPhase_ == WorldPhase::Players && pendingIds_[0].empty() &&
-                           pendingIds_[1].empty();
+  const bool playersDone =
+      worldPhase_ == WorldPhase::Players && pendingIds_[0].empty() && pendingIds_[1].empty();
   if (playersDone) {
     Require(outputs[1] == nullptr && outputs[2] == nullptr && outputs[3] == nullptr,
             "first GET_FLAGS with arrays");

@@ -7,7 +7,7 @@ namespace fuzzhost {
 namespace {
 
 // Names no registry knows, next to those only the other configurations know.
-const std::vector<std::string> kAllNames = {"GoToPoint", "Kick",     "StandUp", "Turn",
+const std::vector<std::string> kAllNames = {"GoToPoint", "Kick",       "StandUp",  "Turn",
                                             "LSTest",    "TurnToBall", "WalkBack", "Dribble",
                                             "kick",      "Go To-Point"};
 

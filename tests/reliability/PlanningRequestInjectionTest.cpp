@@ -53,6 +53,7 @@ using Param = std::tuple<BuiltPlugin, Mode>;
 class PlanningRequestInjection : public PluginTest, public testing::WithParamInterface<Param> {
  protected:
   void SetUp() override {
+    AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS();
     host.script.planText = RealisticPlanText(configuration());
     host.script.status = kStatusThatActs;
   }
