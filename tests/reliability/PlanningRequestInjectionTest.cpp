@@ -3,6 +3,7 @@
 // so that the one-shot flags start as after loading. After each failing request:
 // - the host saw exactly the calls made before the failing allocation, and so no
 //   IPC_MSG_EDIT_PLAN unless every allocation before it succeeded (then with the full text);
+// - the instance's world is untouched: no block of it freed, none added;
 // - the next, ordinary request acts or not as the failure rules of the configuration say;
 // - once the instance is destroyed, nothing the plug-in allocated is left.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "reliability/InjectionLoop.h"
 #include "reliability/PausedHost.h"
 #include "reliability/PlanText.h"
+#include "reliability/WorldScript.h"
 
 namespace reliability {
 namespace {
@@ -54,6 +56,7 @@ class PlanningRequestInjection : public PluginTest, public testing::WithParamInt
  protected:
   void SetUp() override {
     AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS();
+    host.script = LargeWorld();
     host.script.planText = RealisticPlanText(configuration());
     host.script.status = kStatusThatActs;
   }
@@ -95,8 +98,14 @@ class PlanningRequestInjection : public PluginTest, public testing::WithParamInt
   bool FailAt(long n) {
     LoadAndStart();
     faultinjection::StartTracking();
+    session->UpdateWorld();
+    const long worldBlocks = faultinjection::LiveTrackedBlocks();
     const ArmedRun run = RunArmed(host, n, mode(), [&] { session->Plan(); });
     EXPECT_EQ(run.calls, CallsOfRequestFailingAt(first_, n)) << "failing at allocation " << n;
+    if (faultinjection::LiveTrackingAvailable()) {
+      EXPECT_EQ(faultinjection::LiveTrackedBlocks(), worldBlocks)
+          << "the request changed the world or left blocks behind, failing at " << n;
+    }
 
     session->Plan();
     const std::vector<SeenCall> next = SeenCalls(host);
