@@ -6,6 +6,7 @@
 
 #include <map>
 #include <new>
+#include <ostream>
 #include <tuple>
 
 #include "plugin/CPlugin.h"
@@ -67,18 +68,23 @@ long BlocksOf(const ai::CStack<Entry>& list) {
   return list.count + (list.items != nullptr ? 1 : 0);
 }
 
-using Script = aihost::HostScript (*)();
-using Param = std::tuple<Script, Mode>;
+struct World {
+  const char* name;
+  aihost::HostScript (*script)();
+};
+
+void PrintTo(const World& world, std::ostream* out) { *out << world.name; }
+
+using Param = std::tuple<World, Mode>;
 
 std::string CaseName(const Param& param) {
-  const char* script = std::get<0>(param) == &LargeWorld ? "large" : "shrinking";
-  return std::string(script) + "_" + ModeName(std::get<1>(param));
+  return std::string(std::get<0>(param).name) + "_" + ModeName(std::get<1>(param));
 }
 
 class InProcessWorldInjection : public testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
-    host.script = std::get<0>(GetParam())();
+    host.script = std::get<0>(GetParam()).script();
     plugin.callback = &PausedHostCallback;
     ai::SetCurrentPlugin(&plugin);
   }
@@ -160,7 +166,8 @@ TEST_P(InProcessWorldInjection, FailedRefreshKeepsOnlyCompleteObjects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, InProcessWorldInjection,
-                         testing::Combine(testing::Values(&LargeWorld, &ShrinkingWorld),
+                         testing::Combine(testing::Values(World{"large", &LargeWorld},
+                                                          World{"shrinking", &ShrinkingWorld}),
                                           testing::Values(Mode::Transient, Mode::Persistent)),
                          [](const testing::TestParamInfo<Param>& info) {
                            return CaseName(info.param);

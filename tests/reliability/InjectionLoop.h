@@ -16,13 +16,21 @@
 #include "reliability/PausedHost.h"
 #include "support/FaultInjection.h"
 
-namespace reliability {
-
-using faultinjection::Mode;
+namespace faultinjection {
 
 inline const char* ModeName(Mode mode) {
   return mode == Mode::Transient ? "transient" : "persistent";
 }
+
+// Shown in test names and failure messages instead of the enum's bytes.
+inline void PrintTo(Mode mode, std::ostream* out) { *out << ModeName(mode); }
+
+}  // namespace faultinjection
+
+namespace reliability {
+
+using faultinjection::Mode;
+using faultinjection::ModeName;
 
 // A host call as the loops compare them: the message and what identifies it among its kind.
 struct SeenCall {
