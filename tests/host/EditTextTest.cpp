@@ -2,6 +2,7 @@
 // plug-in's plan, and all-or-nothing on errors.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 
@@ -22,7 +23,16 @@ struct GoodEdit {
   const char* expected;
 };
 
-void PrintTo(const GoodEdit& edit, std::ostream* out) { *out << edit.edit; }
+// Test names show the edit text with every character but letters, digits and blanks replaced.
+std::string Label(const char* text) {
+  std::string label;
+  for (const char* c = text; *c != '\0' && label.size() < 48; ++c) {
+    label += std::isalnum(static_cast<unsigned char>(*c)) || *c == ' ' ? *c : '_';
+  }
+  return label;
+}
+
+void PrintTo(const GoodEdit& edit, std::ostream* out) { *out << Label(edit.edit); }
 
 class AppliedEdit : public testing::TestWithParam<GoodEdit> {};
 
@@ -69,7 +79,7 @@ struct BadEdit {
   const char* says;
 };
 
-void PrintTo(const BadEdit& edit, std::ostream* out) { *out << edit.edit; }
+void PrintTo(const BadEdit& edit, std::ostream* out) { *out << Label(edit.edit); }
 
 class RejectedEdit : public testing::TestWithParam<BadEdit> {};
 
