@@ -109,7 +109,8 @@ void DescribeFlags(const CallRecord& call, const HostScript& script, CallDescrip
   out.slots = {{"count", V::Int(call.countsOnEntry[0])},
                {"arrays", secondCall ? V::Word("set") : V::Null()}};
   if (!secondCall) {
-    out.answer = {{"count", IntOrUnwritten(script.flags.has_value(), call.countsAfterAnswer, 0)}};
+    const bool written = script.flags || script.flagCountInFirstCall;
+    out.answer = {{"count", IntOrUnwritten(written, call.countsAfterAnswer, 0)}};
     return;
   }
   std::optional<std::vector<std::int32_t>> ids;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace aihost {
 namespace {
@@ -76,9 +78,16 @@ void WriteIds(const void* array, const std::vector<std::int32_t>& ids, std::int3
   if (n > 0) std::memcpy(Writable(array), ids.data(), n * sizeof(std::int32_t));
 }
 
-template <typename Entries>
-std::int32_t FirstCallCount(const Entries& entries, const std::optional<std::int32_t>& override) {
-  return override ? *override : static_cast<std::int32_t>(entries.size());
+// The first call of a list query: the scripted count if there is one, else the list's size, else
+// nothing (the count stays unwritten).
+template <typename Entry>
+void WriteFirstCallCount(const void* slot, const std::optional<std::vector<Entry>>& list,
+                         const std::optional<std::int32_t>& count) {
+  if (count) {
+    WriteInt(slot, *count);
+  } else if (list) {
+    WriteInt(slot, static_cast<std::int32_t>(list->size()));
+  }
 }
 
 }  // namespace
@@ -177,10 +186,8 @@ void RecordingHost::AnswerPlayerIds(CallRecord& record) {
   const void* otherArray = SlotOrNull(record.outputSlots, 3);
   const bool secondCall = teamArray != nullptr || otherArray != nullptr;
   if (!secondCall) {
-    if (script.teamIds)
-      WriteInt(teamCount, FirstCallCount(*script.teamIds, script.teamCountInFirstCall));
-    if (script.otherIds)
-      WriteInt(otherCount, FirstCallCount(*script.otherIds, script.otherCountInFirstCall));
+    WriteFirstCallCount(teamCount, script.teamIds, script.teamCountInFirstCall);
+    WriteFirstCallCount(otherCount, script.otherIds, script.otherCountInFirstCall);
     record.countsAfterAnswer = {ReadInt(teamCount), ReadInt(otherCount)};
     return;
   }
@@ -223,7 +230,7 @@ void RecordingHost::AnswerFlags(CallRecord& record) {
   const void* vectorsA = SlotOrNull(record.outputSlots, 2);
   const void* vectorsB = SlotOrNull(record.outputSlots, 3);
   if (ids == nullptr && vectorsA == nullptr && vectorsB == nullptr) {
-    if (script.flags) WriteInt(count, FirstCallCount(*script.flags, script.flagCountInFirstCall));
+    WriteFirstCallCount(count, script.flags, script.flagCountInFirstCall);
     record.countsAfterAnswer.push_back(ReadInt(count));
     return;
   }
