@@ -73,10 +73,11 @@ void DescribePlayerIds(const CallRecord& call, const HostScript& script, CallDes
                {"ids", V::List({Presence(call, 2), Presence(call, 3)})}};
   const bool secondCall = !call.OutputSlotIsNull(2) || !call.OutputSlotIsNull(3);
   if (!secondCall) {
-    out.answer = {
-        {"sizes",
-         V::List({IntOrUnwritten(script.teamIds.has_value(), call.countsAfterAnswer, 0),
-                  IntOrUnwritten(script.otherIds.has_value(), call.countsAfterAnswer, 1)})}};
+    // A scripted count is written even without a list.
+    const bool team = script.teamIds || script.teamCountInFirstCall;
+    const bool others = script.otherIds || script.otherCountInFirstCall;
+    out.answer = {{"sizes", V::List({IntOrUnwritten(team, call.countsAfterAnswer, 0),
+                                     IntOrUnwritten(others, call.countsAfterAnswer, 1)})}};
     return;
   }
   out.answer = {{"team", Ids(script.teamIds, call.countsOnEntry[0])},

@@ -37,7 +37,7 @@ class BuiltPluginsPass : public testing::TestWithParam<BuiltPlugin> {};
 TEST_P(BuiltPluginsPass, EveryCheckInChildProcessesAndInProcess) {
   const std::size_t checks = aihost::ValidationChecks().size();
   for (const bool inProcess : {false, true}) {
-    std::vector<std::string> arguments = {"validate", GetParam().configuration, "--seed", "7"};
+    std::vector<std::string> arguments = {"validate", GetParam().path, "--seed", "7"};
     if (inProcess) arguments.push_back("--in-process");
     const ProgramResult result = RunAiHost(arguments);
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
