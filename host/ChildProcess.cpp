@@ -131,9 +131,12 @@ CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
   if (WIFSIGNALED(status)) return {CheckResult::Crash, SignalText(WTERMSIG(status))};
   CheckOutcome outcome;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && Decode(received, outcome)) return outcome;
+  // A sanitizer that catches a crash reports it on standard error and exits instead of dying by
+  // the signal.
   return {CheckResult::Crash, "exited with status " +
                                   std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
-                                  " before reporting a result"};
+                                  " before reporting a result (a crash caught by a sanitizer, or "
+                                  "an exit in the plug-in; see standard error)"};
 }
 
 }  // namespace aihost

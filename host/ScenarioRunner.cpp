@@ -65,6 +65,19 @@ ScenarioRunner::ScenarioRunner(const Scenario& scenario, PluginLibrary library, 
     : scenario_(scenario), session_(std::move(library)), trace_(trace) {}
 
 RunSummary ScenarioRunner::Run() {
+  try {
+    return Play();
+  } catch (const RunError&) {
+    // As a host shutting down would: the instance goes, whatever state the plug-in is in.
+    try {
+      session_.Destroy();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+RunSummary ScenarioRunner::Play() {
   RecordingHost host;
   SentMessage current;
   host.observer = [&](const CallRecord& call) {

@@ -28,10 +28,13 @@ class ScenarioRunner {
   // so that a crash can be reported with it.
   std::function<void(const std::string&)> onActivity;
 
-  // Starts the plug-in, plays every cycle, destroys the instance; raises RunError.
+  // Starts the plug-in, plays every cycle, destroys the instance; raises RunError (after
+  // destroying the instance).
   RunSummary Run();
 
  private:
+  RunSummary Play();
+
   const Scenario& scenario_;
   PluginSession session_;
   Trace& trace_;

@@ -18,7 +18,6 @@ namespace {
 
 char activity[256] = "loading the plug-in";
 char plugin[1024] = "";
-alignas(16) char alternateStack[64 * 1024];
 
 void Append(char* buffer, std::size_t size, const char* text) {
   const std::size_t used = std::strlen(buffer);
@@ -29,6 +28,9 @@ void Append(char* buffer, std::size_t size, const char* text) {
   }
   buffer[used + i] = '\0';
 }
+
+#ifndef AI_HOST_UNDER_ASAN
+alignas(16) char alternateStack[64 * 1024];
 
 const char* SignalName(int signal) {
   switch (signal) {
@@ -54,6 +56,7 @@ void OnCrash(int signal) {
   (void)written;
   _exit(1);
 }
+#endif
 
 }  // namespace
 

@@ -42,7 +42,8 @@ TEST(ChildProcess, ReportsWhatTheWorkEndedIn) {
        "thrown"},
       {"abort", []() -> CheckOutcome { std::abort(); }, CheckResult::Crash, nullptr},
       {"exit", []() -> CheckOutcome { _exit(3); }, CheckResult::Crash,
-       "exited with status 3 before reporting a result"},
+       "exited with status 3 before reporting a result (a crash caught by a sanitizer, or an exit "
+       "in the plug-in; see standard error)"},
       {"hang",
        []() -> CheckOutcome {
          for (;;) pause();

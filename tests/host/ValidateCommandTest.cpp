@@ -70,7 +70,9 @@ TEST_P(KnownBadPlugin, FailsTheCheckThatCatchesItsFault) {
   const ProgramResult result = RunAiHost({"validate", FixturePlugin(bad.fixture), "--seed", "42"});
   EXPECT_EQ(result.exitStatus, 1) << result.out;
   EXPECT_EQ(Results(result)[bad.check], bad.result) << result.out;
-  EXPECT_NE(result.out.find(bad.detail), std::string::npos) << result.out;
+  if (bad.detail != nullptr) {
+    EXPECT_NE(result.out.find(bad.detail), std::string::npos) << result.out;
+  }
   EXPECT_EQ(LastLine(result).rfind("FAILURE: ", 0), 0u) << LastLine(result);
 }
 
@@ -83,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "2 IPC_MSG_EDIT_PLAN calls; a request sends at most one"},
         KnownBad{"skips-second-player-ids-call", "world-refresh-call-order", "FAIL",
                  "call 2 was IPC_MSG_GET_FLAGS, expected IPC_MSG_GET_PLAYER_IDS"},
-        KnownBad{"crashes-on-null-plan-text", "hostile-null-plan-text", "CRASH",
-                 "killed by signal"},
+        // Killed by the signal, or, under a sanitizer, its exit after the report.
+        KnownBad{"crashes-on-null-plan-text", "hostile-null-plan-text", "CRASH", nullptr},
         KnownBad{"never-replies", "init-replies-three", "FAIL",
                  "IPC_MSG_INIT number 1 left its reply slot unwritten; it must write 3"},
         KnownBad{"malformed-edit-text", "edit-text-applies", "FAIL",
