@@ -85,8 +85,6 @@ TEST_P(RejectedScenario, SaysWhereAndHowToFixIt) {
   }
 }
 
-const char* const kCycle = "\n[[cycle]]\nsend = [\"plan\"]\n";
-
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, RejectedScenario,
     testing::Values(
