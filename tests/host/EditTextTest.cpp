@@ -25,6 +25,7 @@ struct GoodEdit {
 
 // Test names show the edit text with every character but letters, digits and blanks replaced.
 std::string Label(const char* text) {
+  if (*text == '\0') return "empty";
   std::string label;
   for (const char* c = text; *c != '\0' && label.size() < 48; ++c) {
     label += std::isalnum(static_cast<unsigned char>(*c)) || *c == ' ' ? *c : '_';
@@ -47,7 +48,7 @@ const char* const kABC = R"~(A("a"), B("b"), C("c"))~";
 INSTANTIATE_TEST_SUITE_P(
     Table, AppliedEdit,
     testing::Values(
-        GoodEdit{kABC, "", kABC}, GoodEdit{kABC, "clear", ""}, GoodEdit{"", "clear", ""},
+        GoodEdit{kABC, "", kABC}, GoodEdit{kABC, "clear", ""}, GoodEdit{"", "clear, clear", ""},
         GoodEdit{"", R"~(insert -1 LSTest("start", "1000"))~", R"~(LSTest("start", "1000"))~"},
         GoodEdit{kABC, R"~(insert 0 S())~", R"~(S(), A("a"), B("b"), C("c"))~"},
         GoodEdit{kABC, R"~(insert 1 S())~", R"~(A("a"), S(), B("b"), C("c"))~"},
