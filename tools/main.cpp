@@ -33,6 +33,11 @@ int Main(int argc, char** argv) {
       "ai-host"};
   app.set_version_flag("--version", AI_HOST_VERSION);
   app.footer(
+      "Examples:\n"
+      "  ai-host run examples/kickoff.toml --plugin turn-once\n"
+      "  ai-host run examples/world.toml --trace json\n"
+      "  ai-host validate lstest-once\n"
+      "  ai-host validate path/to/libAI.so --include 'hostile-*' --json\n"
       "Run `ai-host run --help` or `ai-host validate --help` for each command.\n"
       "Exit status: 0 on success, 1 on an error or a failed validation, 2 on a usage "
       "error.");
