@@ -62,7 +62,11 @@ void AddToSummary(const CycleReport& report, RunSummary& summary) {
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(const Scenario& scenario, PluginLibrary library, Trace& trace)
-    : scenario_(scenario), session_(std::move(library)), trace_(trace) {}
+    : scenario_(scenario), session_(std::move(library)), trace_(trace) {
+  host_.observer = [this](const CallRecord& call) {
+    trace_.Called(DescribeCall(call, host_.script), current_);
+  };
+}
 
 RunSummary ScenarioRunner::Run() {
   try {
@@ -78,76 +82,73 @@ RunSummary ScenarioRunner::Run() {
 }
 
 RunSummary ScenarioRunner::Play() {
-  RecordingHost host;
-  SentMessage current;
-  host.observer = [&](const CallRecord& call) {
-    trace_.Called(DescribeCall(call, host.script), current);
-  };
-
-  // Sends one message; the trace shows it first, except IPC_MSG_INIT, shown with its reply.
-  const auto send = [&](std::optional<int> cycle, int message) {
-    current = SentMessage{cycle, message, std::nullopt};
-    if (onActivity) onActivity(Where(current));
-    if (message != IPC_MSG_INIT) trace_.Sent(current);
-    try {
-      switch (message) {
-        case IPC_MSG_INIT: {
-          const std::int32_t reply = session_.Init();
-          if (reply != PluginSession::kNoReply) current.reply = reply;
-          trace_.Sent(current);
-          break;
-        }
-        case IPC_MSG_SET_CALLBACK: session_.SetCallback(&RecordingHost::Callback); break;
-        default: session_.Send(message); break;
-      }
-    } catch (const std::exception& error) {
-      throw RunError("the plug-in let an exception pass out of IPCProcessMsg (" + Where(current) +
-                     "): " + error.what() +
-                     "; a plug-in must stop every failure at its entry point");
-    } catch (...) {
-      throw RunError("the plug-in let an exception pass out of IPCProcessMsg (" + Where(current) +
-                     "); a plug-in must stop every failure at its entry point");
-    }
-  };
-  const auto start = [&](std::optional<int> cycle) {
-    send(cycle, IPC_MSG_INIT);
-    send(cycle, IPC_MSG_SET_CALLBACK);
-  };
-
+  host_.Activate();
   trace_.Begin(scenario_, session_.library().path());
-  HostPlan plan = scenario_.plan;
+  plan_ = scenario_.plan;
   RunSummary summary;
-  start(std::nullopt);
-  for (const Cycle& cycle : scenario_.cycles) {
-    trace_.CycleBegin(cycle);
-    if (cycle.plan) plan = *cycle.plan;
-    host.script = cycle.answers;
-    CycleReport report;
-    report.cycle = cycle.number;
-    for (const Send what : cycle.sends) {
-      const std::size_t first = host.calls.size();
-      switch (what) {
-        case Send::Plan:
-          host.script.planText = WritePlanText(plan);
-          ++report.planRequests;
-          send(cycle.number, IPC_MSG_PLAN);
-          if (!SentAnEdit(host, first)) ++report.requestsWithoutEdit;
-          break;
-        case Send::World: send(cycle.number, IPC_MSG_UPDATE_WORLD); break;
-        case Send::Destroy: send(cycle.number, IPC_MSG_DESTROY); break;
-        case Send::Init: start(cycle.number); break;
-      }
-      TakeOutputs(host, first, plan, report);
-    }
-    host.ClearCalls();
-    report.hostPlan = plan;
-    trace_.CycleEnd(report);
-    AddToSummary(report, summary);
-  }
-  send(std::nullopt, IPC_MSG_DESTROY);
-  summary.hostPlan = plan;
+  Start(std::nullopt);
+  for (const Cycle& cycle : scenario_.cycles) AddToSummary(PlayCycle(cycle), summary);
+  SendToPlugin(std::nullopt, IPC_MSG_DESTROY);
+  summary.hostPlan = plan_;
   trace_.End(summary);
   return summary;
+}
+
+CycleReport ScenarioRunner::PlayCycle(const Cycle& cycle) {
+  trace_.CycleBegin(cycle);
+  if (cycle.plan) plan_ = *cycle.plan;
+  host_.script = cycle.answers;
+  CycleReport report;
+  report.cycle = cycle.number;
+  for (const Send what : cycle.sends) {
+    const std::size_t first = host_.calls.size();
+    switch (what) {
+      case Send::Plan:
+        host_.script.planText = WritePlanText(plan_);
+        ++report.planRequests;
+        SendToPlugin(cycle.number, IPC_MSG_PLAN);
+        if (!SentAnEdit(host_, first)) ++report.requestsWithoutEdit;
+        break;
+      case Send::World: SendToPlugin(cycle.number, IPC_MSG_UPDATE_WORLD); break;
+      case Send::Destroy: SendToPlugin(cycle.number, IPC_MSG_DESTROY); break;
+      case Send::Init: Start(cycle.number); break;
+    }
+    TakeOutputs(host_, first, plan_, report);
+  }
+  host_.ClearCalls();
+  report.hostPlan = plan_;
+  trace_.CycleEnd(report);
+  return report;
+}
+
+void ScenarioRunner::Start(std::optional<int> cycle) {
+  SendToPlugin(cycle, IPC_MSG_INIT);
+  SendToPlugin(cycle, IPC_MSG_SET_CALLBACK);
+}
+
+// The trace shows a message before it is sent, except IPC_MSG_INIT, shown after with its reply.
+void ScenarioRunner::SendToPlugin(std::optional<int> cycle, int message) {
+  current_ = SentMessage{cycle, message, std::nullopt};
+  if (onActivity) onActivity(Where(current_));
+  if (message != IPC_MSG_INIT) trace_.Sent(current_);
+  try {
+    switch (message) {
+      case IPC_MSG_INIT: {
+        const std::int32_t reply = session_.Init();
+        if (reply != PluginSession::kNoReply) current_.reply = reply;
+        trace_.Sent(current_);
+        break;
+      }
+      case IPC_MSG_SET_CALLBACK: session_.SetCallback(&RecordingHost::Callback); break;
+      default: session_.Send(message); break;
+    }
+  } catch (const std::exception& error) {
+    throw RunError("the plug-in let an exception pass out of IPCProcessMsg (" + Where(current_) +
+                   "): " + error.what() + "; a plug-in must stop every failure at its entry point");
+  } catch (...) {
+    throw RunError("the plug-in let an exception pass out of IPCProcessMsg (" + Where(current_) +
+                   "); a plug-in must stop every failure at its entry point");
+  }
 }
 
 }  // namespace aihost

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "host/HostPlan.h"
 #include "host/PluginLibrary.h"
 #include "host/PluginSession.h"
+#include "host/RecordingHost.h"
 #include "host/Scenario.h"
 #include "host/Trace.h"
 
@@ -34,10 +36,18 @@ class ScenarioRunner {
 
  private:
   RunSummary Play();
+  CycleReport PlayCycle(const Cycle& cycle);
+  // IPC_MSG_INIT, then IPC_MSG_SET_CALLBACK.
+  void Start(std::optional<int> cycle);
+  // Sends one message; raises RunError when an exception comes out of the plug-in.
+  void SendToPlugin(std::optional<int> cycle, int message);
 
   const Scenario& scenario_;
   PluginSession session_;
   Trace& trace_;
+  RecordingHost host_;
+  SentMessage current_;
+  HostPlan plan_;
 };
 
 }  // namespace aihost
