@@ -7,7 +7,9 @@
 # every allocation point, which under valgrind takes minutes; they run under the sanitizers.
 set -euo pipefail
 build="${1:-build}"
-suites=(ai_unit_tests ai_world_unit_tests ai_turn_once_registry_tests ai_abi_tests)
+suites=(ai_unit_tests ai_world_unit_tests ai_turn_once_registry_tests ai_host_tests ai_abi_tests)
+# Built only where ai-host is (see AI_HOST_TOOL in host/CMakeLists.txt).
+optional_suites=(ai_host_tool_tests)
 
 # The test binaries bring their own operator new and realloc (the fault injector). By default
 # valgrind replaces allocation functions in the executable too, which would bypass the injector;
@@ -16,6 +18,10 @@ suites=(ai_unit_tests ai_world_unit_tests ai_turn_once_registry_tests ai_abi_tes
 valgrind_options=(--quiet --error-exitcode=1 --leak-check=full --show-leak-kinds=definite,indirect
   --errors-for-leak-kinds=definite,indirect --soname-synonyms=somalloc=nouserintercepts
   "--suppressions=$(dirname "$0")/valgrind.supp")
+
+for suite in "${optional_suites[@]}"; do
+  [ -x "$build/tests/$suite" ] && suites+=("$suite")
+done
 
 status=0
 ran=0
