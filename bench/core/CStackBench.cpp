@@ -263,7 +263,9 @@ void RemoveFromEnd(benchmark::State& state) {
 
 void Register(const char* name, void (*function)(benchmark::State&), const BenchOptions& options) {
   benchmark::internal::Benchmark* benchmark = benchmark::RegisterBenchmark(name, function);
-  for (std::int64_t n : kSizes) benchmark->Arg(n);
+  for (std::int64_t n : kSizes) {
+    if (options.Includes(n)) benchmark->Arg(n);
+  }
   Configure(benchmark, options);
 }
 

@@ -4,8 +4,22 @@
 
 #include "support/GoalReporter.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define AI_BENCH_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AI_BENCH_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace aibench {
 namespace {
+
+#if defined(AI_BENCH_UNDER_ADDRESS_SANITIZER)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
 
 // Removes `--smoke` from the arguments, so that Google Benchmark sees only its own flags.
 bool TakeSmokeFlag(int& argc, char** argv) {
@@ -34,6 +48,7 @@ benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* benchm
 int RunBenchmarkMain(int argc, char** argv, RegisterFunction registerBenchmarks) {
   BenchOptions options;
   options.smoke = TakeSmokeFlag(argc, argv);
+  if (options.smoke && kUnderAddressSanitizer) options.largestSize = 10000;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   registerBenchmarks(options);
