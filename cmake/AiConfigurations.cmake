@@ -7,9 +7,9 @@ macro(ai_configuration name)
   set(AI_CONFIGURATION_SOURCES_${name} ${ARGN})
 endmacro()
 
-ai_configuration(lstest-once      strategy/LSTestOnceStep.cpp)
-ai_configuration(lstest-on-status strategy/LSTestOnStatusStep.cpp)
-ai_configuration(turn-once        strategy/TurnOnceStep.cpp)
+ai_configuration(lstest-once      strategy/LSTestOnceStep.cpp     plan/StandardSkillRegistry.cpp)
+ai_configuration(lstest-on-status strategy/LSTestOnStatusStep.cpp plan/StandardSkillRegistry.cpp)
+ai_configuration(turn-once        strategy/TurnOnceStep.cpp       plan/TurnOnceSkillRegistry.cpp)
 
 set(AI_CONFIGURATION "all" CACHE STRING "Which plug-in configuration to build, or all of them")
 set_property(CACHE AI_CONFIGURATION PROPERTY STRINGS all ${AI_ALL_CONFIGURATIONS})

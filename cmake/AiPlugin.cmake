@@ -1,5 +1,6 @@
 # ai_add_plugin(NAME SOURCES file...): one plug-in library built from the shared core and the
-# configuration's own sources (paths relative to src/). Its output is <build>/NAME/libAI.so.
+# configuration's own sources (paths relative to src/, or absolute for sources kept elsewhere,
+# such as the test-only configurations). Its output is <build>/NAME/libAI.so.
 # Used by the configuration list in AiConfigurations.cmake and by test-only configurations.
 function(ai_add_plugin name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_DIRECTORY" "SOURCES")
@@ -7,8 +8,14 @@ function(ai_add_plugin name)
     set(ARG_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/${name}")
   endif()
   set(target "ai-${name}")
-  list(TRANSFORM ARG_SOURCES PREPEND "${PROJECT_SOURCE_DIR}/src/")
-  add_library(${target} SHARED ${ARG_SOURCES} $<TARGET_OBJECTS:ai_core>)
+  set(sources "")
+  foreach(source IN LISTS ARG_SOURCES)
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${PROJECT_SOURCE_DIR}/src/${source}")
+    endif()
+    list(APPEND sources "${source}")
+  endforeach()
+  add_library(${target} SHARED ${sources} $<TARGET_OBJECTS:ai_core>)
   target_link_libraries(${target} PRIVATE ai_core_usage)
   ai_set_warnings(${target})
   set_target_properties(${target} PROPERTIES

@@ -43,6 +43,10 @@ struct HostScript {
   // IPC_MSG_GET_PLAYER_IDS: the two id lists; nullopt leaves that size unwritten.
   std::optional<std::vector<std::int32_t>> teamIds;
   std::optional<std::vector<std::int32_t>> otherIds;
+  // A count written in the first call instead of the list's size (a host that reports a negative
+  // or a wrong size).
+  std::optional<std::int32_t> teamCountInFirstCall;
+  std::optional<std::int32_t> otherCountInFirstCall;
   // A count written again in the second call (a host that changes its mind between the calls).
   // Ids are written only up to the size the plug-in allocated.
   std::optional<std::int32_t> teamCountInSecondCall;
@@ -54,6 +58,9 @@ struct HostScript {
 
   // IPC_MSG_GET_FLAGS: nullopt leaves the count unwritten.
   std::optional<std::vector<FlagAnswer>> flags;
+  // Written in the first call instead of the number of flags; answers are still written only
+  // into the entries the plug-in allocated.
+  std::optional<std::int32_t> flagCountInFirstCall;
   std::optional<std::int32_t> flagCountInSecondCall;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace aihost {
 namespace {
@@ -74,6 +76,18 @@ const void* SlotOrNull(const std::vector<const void*>& slots, std::size_t index)
 void WriteIds(const void* array, const std::vector<std::int32_t>& ids, std::int32_t allocated) {
   const std::size_t n = std::min(ids.size(), static_cast<std::size_t>(std::max(allocated, 0)));
   if (n > 0) std::memcpy(Writable(array), ids.data(), n * sizeof(std::int32_t));
+}
+
+// The first call of a list query: the scripted count if there is one, else the list's size, else
+// nothing (the count stays unwritten).
+template <typename Entry>
+void WriteFirstCallCount(const void* slot, const std::optional<std::vector<Entry>>& list,
+                         const std::optional<std::int32_t>& count) {
+  if (count) {
+    WriteInt(slot, *count);
+  } else if (list) {
+    WriteInt(slot, static_cast<std::int32_t>(list->size()));
+  }
 }
 
 }  // namespace
@@ -168,8 +182,8 @@ void RecordingHost::AnswerPlayerIds(CallRecord& record) {
   const void* otherArray = SlotOrNull(record.outputSlots, 3);
   const bool secondCall = teamArray != nullptr || otherArray != nullptr;
   if (!secondCall) {
-    if (script.teamIds) WriteInt(teamCount, static_cast<std::int32_t>(script.teamIds->size()));
-    if (script.otherIds) WriteInt(otherCount, static_cast<std::int32_t>(script.otherIds->size()));
+    WriteFirstCallCount(teamCount, script.teamIds, script.teamCountInFirstCall);
+    WriteFirstCallCount(otherCount, script.otherIds, script.otherCountInFirstCall);
     return;
   }
   if (teamArray != nullptr && script.teamIds) WriteIds(teamArray, *script.teamIds, teamAllocated);
@@ -210,7 +224,7 @@ void RecordingHost::AnswerFlags(CallRecord& record) {
   const void* vectorsA = SlotOrNull(record.outputSlots, 2);
   const void* vectorsB = SlotOrNull(record.outputSlots, 3);
   if (ids == nullptr && vectorsA == nullptr && vectorsB == nullptr) {
-    if (script.flags) WriteInt(count, static_cast<std::int32_t>(script.flags->size()));
+    WriteFirstCallCount(count, script.flags, script.flagCountInFirstCall);
     return;
   }
   const std::size_t entries = static_cast<std::size_t>(std::max(allocated, 0));

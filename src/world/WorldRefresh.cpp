@@ -17,6 +17,8 @@
 #include "plugin/HostCall.h"
 #include "world/CFlag.h"
 #include "world/CPlayer.h"
+#include "world/FlagQueryArrays.h"
+#include "world/IdArray.h"
 #include "world/Vector3D.h"
 
 namespace ai {
@@ -46,10 +48,12 @@ void QueryPlayers(PlayerQuery& query, const std::int32_t* ids, std::int32_t coun
   const void* inputs[2] = {&query.teamFlag, &query.id};
   const void* outputs[3] = {&query.value, &query.vectorA, &query.vectorB};
   for (std::int32_t i = 0; i < count; ++i) {
-    query.id = ids[i];
+    // The player keeps the id it was asked for, whatever the host does with its input slot.
+    const std::int32_t id = ids[i];
+    query.id = id;
     CallHost(IPC_MSG_GET_PLAYER, inputs, outputs);
     std::unique_ptr<CPlayer> player(new CPlayer());
-    player->id = query.id;
+    player->id = id;
     player->value = query.value;
     player->vectorA = query.vectorA;
     player->vectorB = query.vectorB;
@@ -65,8 +69,8 @@ void RefreshPlayers(CPlugin& plugin) {
 
   const std::int32_t teamSize = NotNegative(counts[0]);
   const std::int32_t otherSize = NotNegative(counts[1]);
-  CheckedArray<std::int32_t> teamIds = MakeCheckedArray<std::int32_t>(teamSize);
-  CheckedArray<std::int32_t> otherIds = MakeCheckedArray<std::int32_t>(otherSize);
+  CheckedArray<std::int32_t> teamIds = MakeIdArray(teamSize);
+  CheckedArray<std::int32_t> otherIds = MakeIdArray(otherSize);
   outputs[2] = teamIds.get();
   outputs[3] = otherIds.get();
   CallHost(IPC_MSG_GET_PLAYER_IDS, nullptr, outputs);
@@ -79,50 +83,6 @@ void RefreshPlayers(CPlugin& plugin) {
   QueryPlayers(query, otherIds.get(), Walked(counts[1], otherSize), plugin.otherPlayers);
 }
 
-// The arrays of the second flag call. Every entry of the two pointer arrays points to its own
-// zeroed vector; whatever has not been turned into a flag is deleted with the arrays.
-class FlagArrays {
- public:
-  explicit FlagArrays(std::int32_t size)
-      : size_(size),
-        ids_(MakeCheckedArray<std::int32_t>(size)),
-        vectorsA_(MakeNullPointers(size)),
-        vectorsB_(MakeNullPointers(size)) {
-    for (std::int32_t j = 0; j < size; ++j) {
-      vectorsA_[j] = new Vector3D();
-      vectorsB_[j] = new Vector3D();
-    }
-  }
-  FlagArrays(const FlagArrays&) = delete;
-  FlagArrays& operator=(const FlagArrays&) = delete;
-  ~FlagArrays() {
-    for (std::int32_t j = 0; j < size_; ++j) DeleteVectors(j);
-  }
-
-  std::int32_t* ids() const { return ids_.get(); }
-  Vector3D** vectorsA() const { return vectorsA_.get(); }
-  Vector3D** vectorsB() const { return vectorsB_.get(); }
-
-  void DeleteVectors(std::int32_t j) noexcept {
-    delete vectorsA_[j];
-    delete vectorsB_[j];
-    vectorsA_[j] = nullptr;
-    vectorsB_[j] = nullptr;
-  }
-
- private:
-  static CheckedArray<Vector3D*> MakeNullPointers(std::int32_t size) {
-    CheckedArray<Vector3D*> pointers = MakeCheckedArray<Vector3D*>(size);
-    std::fill(pointers.get(), pointers.get() + size, nullptr);
-    return pointers;
-  }
-
-  std::int32_t size_;
-  CheckedArray<std::int32_t> ids_;
-  CheckedArray<Vector3D*> vectorsA_;
-  CheckedArray<Vector3D*> vectorsB_;
-};
-
 void RefreshFlags(CPlugin& plugin) {
   std::int32_t count = 0;
   const void* sizeQuery[4] = {&count, nullptr, nullptr, nullptr};
@@ -130,16 +90,16 @@ void RefreshFlags(CPlugin& plugin) {
   const std::int32_t size = NotNegative(count);
   if (size == 0) return;
 
-  FlagArrays arrays(size);
+  FlagQueryArrays arrays(size);
   const void* fill[4] = {&count, arrays.ids(), arrays.vectorsA(), arrays.vectorsB()};
   CallHost(IPC_MSG_GET_FLAGS, nullptr, fill);
 
   const std::int32_t walked = Walked(count, size);
   for (std::int32_t j = 0; j < walked; ++j) {
     std::unique_ptr<CFlag> flag(new CFlag());
-    flag->id = arrays.ids()[j];
-    flag->vectorA = *arrays.vectorsA()[j];
-    flag->vectorB = *arrays.vectorsB()[j];
+    flag->id = arrays.Id(j);
+    flag->vectorA = arrays.VectorA(j);
+    flag->vectorB = arrays.VectorB(j);
     plugin.flags.Append(flag.get());
     flag.release();
     arrays.DeleteVectors(j);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <new>
+#include <ostream>
 #include <vector>
 
 #include "support/FaultInjection.h"
@@ -47,6 +48,8 @@ struct GrowthCase {
   int capacity;
 };
 
+void PrintTo(const GrowthCase& c, std::ostream* out) { *out << c.entries << " entries"; }
+
 class CStackGrowth : public testing::TestWithParam<GrowthCase> {};
 
 TEST_P(CStackGrowth, AppendingKeepsTheStepRule) {
@@ -78,6 +81,10 @@ struct ShrinkCase {
   int oldCapacity;  // capacity before it
   int newCapacity;  // capacity after it
 };
+
+void PrintTo(const ShrinkCase& c, std::ostream* out) {
+  *out << "remove one of " << c.before << " (peak " << c.peak << ")";
+}
 
 class CStackShrink : public testing::TestWithParam<ShrinkCase> {};
 
@@ -164,6 +171,8 @@ struct FailureCase {
   int index;
   int n;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class CStackFailure : public testing::TestWithParam<FailureCase> {};
 

@@ -1,0 +1,95 @@
+#include "plan/CActionPlan.h"
+
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+#include "skills/CHighSkill.h"
+#include "skills/SkillTextWriter.h"
+
+namespace ai {
+
+CActionPlan::~CActionPlan() { Release(); }
+
+std::int32_t CActionPlan::GetSkillCount() const noexcept { return skills.count; }
+
+CHighSkill* CActionPlan::GetSkill(std::int32_t index) const noexcept {
+  return HoldsIndex(index) ? skills.items[index] : nullptr;
+}
+
+void CActionPlan::SetSkill(const CHighSkill* skill, std::int32_t index) {
+  if (!HoldsIndex(index)) return;
+  *skills.items[index] = *skill;
+  LogCommand("set ", index, skill);
+}
+
+void CActionPlan::DeleteSkill(std::int32_t index) {
+  if (!HoldsIndex(index)) return;
+  const CHighSkill* removed = skills.items[index];
+  // The entry leaves the list before the skill is deleted: closing the gap may shrink the array,
+  // and should that fail the list is unchanged and still holds a live skill.
+  skills.MakeGap(index, -1);
+  delete removed;
+  LogCommand("delete ", index, nullptr);
+}
+
+void CActionPlan::Clear() {
+  DeleteSkills();
+  LogCommand("clear");
+}
+
+void CActionPlan::InsertSkill(const CHighSkill* skill, std::int32_t index) {
+  const std::int32_t position = index >= 0 && index <= skills.count ? index : skills.count;
+  std::unique_ptr<CHighSkill> clone(skill->Clone());
+  skills.MakeGap(position, 1);
+  skills.items[position] = clone.release();
+  LogCommand("insert ", index, skill);
+}
+
+void CActionPlan::AppendSkill(const CHighSkill* skill) { InsertSkill(skill, -1); }
+
+void CActionPlan::Release() noexcept {
+  DeleteSkills();
+  DeleteEdits();
+}
+
+std::string CActionPlan::JoinEdits() const {
+  std::size_t length = 0;
+  for (std::int32_t i = 0; i < edits.count; ++i) length += edits.items[i]->size() + 2;
+  std::string text;
+  text.reserve(length);
+  for (std::int32_t i = 0; i < edits.count; ++i) {
+    if (i > 0) text += ", ";
+    text += *edits.items[i];
+  }
+  return text;
+}
+
+void CActionPlan::DeleteSkills() noexcept {
+  for (std::int32_t i = 0; i < skills.count; ++i) delete skills.items[i];
+  skills.Reset();
+}
+
+void CActionPlan::DeleteEdits() noexcept {
+  for (std::int32_t i = 0; i < edits.count; ++i) delete edits.items[i];
+  edits.Reset();
+}
+
+// The stream has the classic locale: a global locale that the host set must not group the
+// digits of an index or otherwise change the command text.
+void CActionPlan::LogCommand(const char* word, std::int32_t index, const CHighSkill* skill) {
+  std::ostringstream command;
+  command.imbue(std::locale::classic());
+  command << word << index;
+  if (skill != nullptr) command << ' ' << *skill;
+  LogCommand(command.str());
+}
+
+void CActionPlan::LogCommand(std::string command) {
+  auto entry = std::make_unique<std::string>(std::move(command));
+  edits.Append(entry.get());
+  entry.release();
+}
+
+}  // namespace ai

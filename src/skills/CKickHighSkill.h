@@ -1,0 +1,18 @@
+// The "Kick" skill. Defined entirely here, so that a plug-in contains the class exactly when
+// its skill registry or planning step uses it. Destructor and copy constructor are the implicit
+// ones: the class has no fields of its own.
+#pragma once
+
+#include <string>
+
+#include "skills/CHighSkill.h"
+
+namespace ai {
+
+class CKickHighSkill : public CHighSkill {
+ public:
+  std::string GetName() const override { return "Kick"; }
+  CHighSkill* Clone() const override { return new CKickHighSkill(*this); }
+};
+
+}  // namespace ai

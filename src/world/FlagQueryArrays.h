@@ -1,0 +1,76 @@
+// The arrays of the second flag call: the ids, and two arrays of pointers in which every entry
+// points to its own zeroed Vector3D for the host to write into.
+//
+// Each pointer array owns the vectors it points to. Its entries start null and are set one by one
+// as the vectors are made, and whatever an entry still points to when the array goes is deleted
+// with it. So a failure while the vectors are being made, or while they are being turned into
+// flags, releases exactly the vectors that exist, and nothing twice.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "containers/CheckedArray.h"
+#include "world/IdArray.h"
+#include "world/Vector3D.h"
+
+namespace ai {
+
+class OwnedVectorArray {
+ public:
+  explicit OwnedVectorArray(std::int32_t size)
+      : size_(size), pointers_(MakeCheckedArray<Vector3D*>(static_cast<std::size_t>(size))) {
+    std::fill(pointers_.get(), pointers_.get() + size, nullptr);
+  }
+  OwnedVectorArray(const OwnedVectorArray&) = delete;
+  OwnedVectorArray& operator=(const OwnedVectorArray&) = delete;
+  ~OwnedVectorArray() {
+    for (std::int32_t j = 0; j < size_; ++j) DeleteAt(j);
+  }
+
+  void MakeAt(std::int32_t j) { pointers_[j] = new Vector3D(); }
+  const Vector3D& At(std::int32_t j) const { return *pointers_[j]; }
+  void DeleteAt(std::int32_t j) noexcept {
+    delete pointers_[j];
+    pointers_[j] = nullptr;
+  }
+  // The array as the host's slot sees it.
+  Vector3D** get() const { return pointers_.get(); }
+
+ private:
+  std::int32_t size_;
+  CheckedArray<Vector3D*> pointers_;
+};
+
+class FlagQueryArrays {
+ public:
+  // Allocates the three arrays, then makes the two vectors of each entry in increasing order.
+  explicit FlagQueryArrays(std::int32_t size)
+      : ids_(MakeIdArray(size)), vectorsA_(size), vectorsB_(size) {
+    for (std::int32_t j = 0; j < size; ++j) {
+      vectorsA_.MakeAt(j);
+      vectorsB_.MakeAt(j);
+    }
+  }
+
+  std::int32_t Id(std::int32_t j) const { return ids_[j]; }
+  const Vector3D& VectorA(std::int32_t j) const { return vectorsA_.At(j); }
+  const Vector3D& VectorB(std::int32_t j) const { return vectorsB_.At(j); }
+  // Entry j has become a flag; its vectors are no longer needed.
+  void DeleteVectors(std::int32_t j) noexcept {
+    vectorsA_.DeleteAt(j);
+    vectorsB_.DeleteAt(j);
+  }
+
+  std::int32_t* ids() const { return ids_.get(); }
+  Vector3D** vectorsA() const { return vectorsA_.get(); }
+  Vector3D** vectorsB() const { return vectorsB_.get(); }
+
+ private:
+  CheckedArray<std::int32_t> ids_;
+  OwnedVectorArray vectorsA_;
+  OwnedVectorArray vectorsB_;
+};
+
+}  // namespace ai

@@ -1,0 +1,254 @@
+// The planning request seen from a host, call for call and byte for byte, for each configuration
+// (and the test-only replace-first, built from one step file and one line of CMake).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "abi/PluginTest.h"
+#include "ai/ipc.h"
+
+namespace {
+
+using aihost::CallRecord;
+
+constexpr int kPlanText = IPC_MSG_GET_PLAN_TEXT;
+constexpr int kStatus = IPC_MSG_GET_STATUS;
+constexpr int kLog = IPC_MSG_LOG;
+constexpr int kEdit = IPC_MSG_EDIT_PLAN;
+
+const char* const kLSTestOnceInsert = R"(insert -1 LSTest("start", "1000"))";
+const char* const kLSTestOnStatusInsert = R"(insert -1 LSTest("start", "100.0"))";
+const char* const kTurnOnceInsert = R"(insert -1 Turn("75.0"))";
+
+// One planning request: what the host answers and what it must see.
+struct Request {
+  std::optional<std::string> planText;  // nullopt: the host leaves the text pointer null
+  std::optional<std::int32_t> status;   // nullopt: the host leaves the status unwritten
+  std::vector<int> calls;
+  std::optional<std::string> editText;  // nullopt: no IPC_MSG_EDIT_PLAN at all
+  bool newInstanceFirst = false;        // IPC_MSG_DESTROY, then a new instance, before it
+};
+
+Request Answering(std::optional<std::string> planText, std::optional<std::int32_t> status,
+                  std::vector<int> calls, std::optional<std::string> editText) {
+  return Request{std::move(planText), status, std::move(calls), std::move(editText)};
+}
+
+Request AfterNewInstance(Request request) {
+  request.newInstanceFirst = true;
+  return request;
+}
+
+struct Sequence {
+  const char* label;
+  const char* configuration;
+  std::vector<Request> requests;
+};
+
+void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.label; }
+
+class PlanningRequest : public PluginTest, public testing::WithParamInterface<Sequence> {
+ protected:
+  void SetUp() override { Load(GetParam().configuration); }
+
+  void Expect(const Request& request) {
+    EXPECT_EQ(host.Messages(), request.calls);
+    ExpectPlanTextCallsInPairs();
+    for (const CallRecord& log : host.CallsOf(kLog)) {
+      EXPECT_EQ(log.number, AI_LOG_LEVEL);
+      EXPECT_EQ(log.text, "Planning action ~!");
+      EXPECT_EQ(log.outputs, nullptr);
+    }
+    const std::vector<CallRecord> edits = host.CallsOf(kEdit);
+    if (!request.editText) {
+      EXPECT_TRUE(edits.empty());
+      return;
+    }
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].text, *request.editText);
+    EXPECT_EQ(edits[0].outputs, nullptr);
+  }
+
+  // Each read of the plan text is one call with the flag 1 and one with 0, on the same arrays.
+  void ExpectPlanTextCallsInPairs() {
+    const std::vector<CallRecord> reads = host.CallsOf(kPlanText);
+    ASSERT_EQ(reads.size() % 2, 0u);
+    for (std::size_t i = 0; i < reads.size(); i += 2) {
+      EXPECT_EQ(reads[i].flag, true);
+      EXPECT_EQ(reads[i + 1].flag, false);
+      EXPECT_EQ(reads[i].inputs, reads[i + 1].inputs);
+      EXPECT_EQ(reads[i].outputs, reads[i + 1].outputs);
+    }
+  }
+};
+
+TEST_P(PlanningRequest, HostSeesTheCallsAndTheEditText) {
+  session->Start();
+  int number = 0;
+  for (const Request& request : GetParam().requests) {
+    SCOPED_TRACE("request " + std::to_string(++number));
+    if (request.newInstanceFirst) {
+      session->Destroy();
+      session->Start();
+    }
+    host.script.planText = request.planText;
+    host.script.status = request.status;
+    host.ClearCalls();
+    session->Plan();
+    Expect(request);
+  }
+}
+
+const std::vector<int> kRead = {kPlanText, kPlanText};
+const std::vector<int> kReadAndEdit = {kPlanText, kPlanText, kEdit};
+const std::vector<int> kReadStatusAndEdit = {kPlanText, kPlanText, kStatus, kEdit};
+const std::vector<int> kStatusAndEdit = {kStatus, kEdit};
+const std::vector<int> kActing = {kStatus, kLog, kPlanText, kPlanText, kEdit};
+const std::vector<int> kActingRefused = {kStatus, kLog, kPlanText, kPlanText};
+const std::vector<int> kEditOnly = {kEdit};
+
+const std::string kTwoSkills = R"(GoToPoint("1.5", "-2"), Kick("10"))";
+const std::string kUnknown = R"(Kick("1"), Dribble("2"), Turn("3"))";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, PlanningRequest,
+    testing::Values(
+        Sequence{"LSTestOnceActsOnTheFirstRequestOnly",
+                 "lstest-once",
+                 {Answering("", 3, kReadAndEdit, kLSTestOnceInsert),
+                  Answering("", 3, kReadAndEdit, ""), Answering(kTwoSkills, 3, kReadAndEdit, "")}},
+        Sequence{"LSTestOnceAddsAtTheEndWithIndexMinusOne",
+                 "lstest-once",
+                 {Answering(kTwoSkills, std::nullopt, kReadAndEdit, kLSTestOnceInsert)}},
+        Sequence{"LSTestOnceKeepsItsFlagAcrossANewInstance",
+                 "lstest-once",
+                 {Answering("", 3, kReadAndEdit, kLSTestOnceInsert),
+                  AfterNewInstance(Answering("", 3, kReadAndEdit, ""))}},
+        Sequence{"LSTestOnceKeepsTheActionPendingWhenThePlanIsRefused",
+                 "lstest-once",
+                 {Answering(kUnknown, 3, kRead, std::nullopt),
+                  Answering(std::nullopt, 3, kReadAndEdit, kLSTestOnceInsert)}},
+        Sequence{"LSTestOnStatusActsOnEveryStatusThree",
+                 "lstest-on-status",
+                 {Answering(kTwoSkills, 3, kReadStatusAndEdit, kLSTestOnStatusInsert),
+                  Answering("", 3, kReadStatusAndEdit, kLSTestOnStatusInsert),
+                  Answering("", 3, kReadStatusAndEdit, kLSTestOnStatusInsert),
+                  Answering("", 2, kReadStatusAndEdit, "")}},
+        Sequence{"LSTestOnStatusCountsAnUnwrittenStatusAsZero",
+                 "lstest-on-status",
+                 {Answering("", std::nullopt, kReadStatusAndEdit, "")}},
+        Sequence{"LSTestOnStatusAsksNoStatusWhenThePlanIsRefused",
+                 "lstest-on-status",
+                 {Answering("kick(\"1\")", 3, kRead, std::nullopt),
+                  Answering("", 3, kReadStatusAndEdit, kLSTestOnStatusInsert)}},
+        Sequence{"TurnOnceWithStatuses2233",
+                 "turn-once",
+                 {Answering(kTwoSkills, 2, kStatusAndEdit, ""),
+                  Answering(kTwoSkills, 2, kStatusAndEdit, ""),
+                  Answering(kTwoSkills, 3, kActing, kTurnOnceInsert),
+                  Answering(kTwoSkills, 3, kEditOnly, "")}},
+        Sequence{"TurnOnceCountsAnUnwrittenStatusAsZero",
+                 "turn-once",
+                 {Answering("", std::nullopt, kStatusAndEdit, "")}},
+        Sequence{"TurnOnceKeepsItsFlagAcrossANewInstance",
+                 "turn-once",
+                 {Answering("", 3, kActing, kTurnOnceInsert),
+                  AfterNewInstance(Answering("", 3, kEditOnly, ""))}},
+        Sequence{"TurnOnceHasActedEvenWhenThePlanIsRefused",
+                 "turn-once",
+                 {Answering(R"(Turn("75.0"))", 3, kActingRefused, std::nullopt),
+                  Answering("", 3, kEditOnly, "")}},
+        Sequence{
+            "ReplaceFirstIsAConfigurationLikeTheOthers",
+            "replace-first",
+            {Answering(kTwoSkills, 3, kReadAndEdit, R"(delete 0, insert 0 GoToPoint("0", "0"))"),
+             Answering("", 3, kReadAndEdit, R"(insert 0 GoToPoint("0", "0"))"),
+             Answering(kUnknown, 3, kRead, std::nullopt)}}),
+    [](const testing::TestParamInfo<Sequence>& info) { return std::string(info.param.label); });
+
+// Which plan texts each configuration's registry accepts: an accepted text gets the
+// configuration's edit text (reading it logs nothing), a refused one no IPC_MSG_EDIT_PLAN.
+struct PlanTextCase {
+  const char* label;
+  std::optional<std::string> text;
+  bool standardAccepts;  // lstest-once and lstest-on-status
+  bool turnOnceAccepts;
+};
+
+const PlanTextCase kPlanTexts[] = {
+    {"SkillsSeparatedByACommaAndBlank", kTwoSkills, true, true},
+    {"SkillsWithoutSeparator", R"(GoToPoint("1.5", "-2")Kick("10"))", true, true},
+    {"SkillsOnSeparateLines", "GoToPoint(\"1.5\", \"-2\")\r\nKick(\"10\")\n", true, true},
+    {"EmptyText", "", true, true},
+    {"NullText", std::nullopt, true, true},
+    {"OnlyBlanksAndLineEnds", " \n\t \r\n", true, true},
+    {"StandUp", "StandUp()", true, true},
+    {"Turn", R"(Turn("75.0"))", true, false},
+    {"LSTest", R"(LSTest("start", "1000"))", true, false},
+    {"TurnToBall", "TurnToBall()", false, true},
+    {"WalkBack", R"(WalkBack("1"))", false, true},
+    {"LowerCaseName", R"(kick("1"))", false, false},
+    {"UpperCaseName", R"(KICK("1"))", false, false},
+    {"PrefixOfAName", R"(Kic("1"))", false, false},
+    {"NameWithMore", R"(Kicks("1"))", false, false},
+    {"StrayCharacterInsideAName", R"(Ki-ck("1"))", false, false},
+    {"BlankInsideANameIsDropped", R"(Ki ck("1"))", true, true},
+    {"UnknownNameInTheMiddle", kUnknown, false, false},
+    {"TextEndingInsideAParameter", R"(Kick("1"), GoToPoint("2)", false, false},
+    {"TextEndingInsideAName", R"(Kick("1") GoTo)", false, false},
+};
+
+struct RegistryCase {
+  std::string configuration;
+  const PlanTextCase* planText;
+  bool accepted;
+  std::string insert;
+};
+
+void PrintTo(const RegistryCase& registryCase, std::ostream* out) {
+  *out << registryCase.configuration << " " << registryCase.planText->label;
+}
+
+std::vector<RegistryCase> RegistryCases() {
+  std::vector<RegistryCase> cases;
+  for (const PlanTextCase& planText : kPlanTexts) {
+    cases.push_back({"lstest-once", &planText, planText.standardAccepts, kLSTestOnceInsert});
+    cases.push_back(
+        {"lstest-on-status", &planText, planText.standardAccepts, kLSTestOnStatusInsert});
+    cases.push_back({"turn-once", &planText, planText.turnOnceAccepts, kTurnOnceInsert});
+  }
+  return cases;
+}
+
+class SkillRegistry : public PluginTest, public testing::WithParamInterface<RegistryCase> {
+ protected:
+  void SetUp() override { Load(GetParam().configuration); }
+};
+
+TEST_P(SkillRegistry, AcceptsOrRefusesThePlanText) {
+  session->Start();
+  host.script.planText = GetParam().planText->text;
+  host.script.status = 3;
+  session->Plan();
+  EXPECT_EQ(host.CallsOf(kPlanText).size(), 2u);
+  const std::vector<CallRecord> edits = host.CallsOf(kEdit);
+  if (GetParam().accepted) {
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].text, GetParam().insert);
+  } else {
+    EXPECT_TRUE(edits.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SkillRegistry, testing::ValuesIn(RegistryCases()),
+                         [](const testing::TestParamInfo<RegistryCase>& info) {
+                           return TestNameOf(info.param.configuration) + "_" +
+                                  info.param.planText->label;
+                         });
+
+}  // namespace

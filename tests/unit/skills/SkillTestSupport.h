@@ -1,0 +1,76 @@
+// Small helpers shared by the skill and plan tests.
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <locale>
+#include <memory>
+#include <streambuf>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "skills/CHighSkill.h"
+
+namespace ai {
+
+using Params = std::vector<std::string>;
+
+template <typename Skill>
+std::unique_ptr<CHighSkill> MakeSkill(const Params& params = {}) {
+  auto skill = std::make_unique<Skill>();
+  for (const std::string& param : params) skill->AddParam(param);
+  return skill;
+}
+
+inline Params ParamsOf(const CHighSkill& skill) {
+  Params params;
+  for (std::int32_t i = 0; i < skill.GetParamCount(); ++i) params.push_back(*skill.GetParam(i));
+  return params;
+}
+
+// The dynamic class of a skill (through a reference, so that the operand has no side effects).
+inline const std::type_info& ClassOf(const CHighSkill& skill) { return typeid(skill); }
+
+// A stream over a heap copy of the text with nothing after its last character (no terminator),
+// so that the address sanitizer reports any read past the end of the text.
+class ExactTextStream : public std::istream {
+ public:
+  explicit ExactTextStream(const std::string& text)
+      : std::istream(nullptr), bytes_(new char[text.size() + (text.empty() ? 1 : 0)]) {
+    text.copy(bytes_.get(), text.size());
+    buffer_.Over(bytes_.get(), text.size());
+    rdbuf(&buffer_);
+  }
+
+  // What is left to read.
+  std::string Rest() {
+    std::string rest;
+    for (int c = rdbuf()->sbumpc(); c != std::char_traits<char>::eof(); c = rdbuf()->sbumpc()) {
+      rest += static_cast<char>(c);
+    }
+    return rest;
+  }
+
+ private:
+  struct Buffer : std::streambuf {
+    void Over(char* begin, std::size_t size) { setg(begin, begin, begin + size); }
+  };
+
+  std::unique_ptr<char[]> bytes_;
+  Buffer buffer_;
+};
+
+// Installs a global C++ locale for the life of the object and restores the previous one.
+class ScopedGlobalLocale {
+ public:
+  explicit ScopedGlobalLocale(const std::locale& locale) : previous_(std::locale::global(locale)) {}
+  ScopedGlobalLocale(const ScopedGlobalLocale&) = delete;
+  ScopedGlobalLocale& operator=(const ScopedGlobalLocale&) = delete;
+  ~ScopedGlobalLocale() { std::locale::global(previous_); }
+
+ private:
+  std::locale previous_;
+};
+
+}  // namespace ai

@@ -1,0 +1,129 @@
+// A host that answers one fixed world and allocates nothing, so that an allocation failure
+// injected during a refresh always lands in the plug-in and never in the host. For the same reason
+// it records the messages it receives in a fixed array instead of a growing list.
+//
+// The world: team players 7 and 9, other player 4, flags 21, 22 and 23. Every player and flag has
+// its own values, so a test can tell a complete object from one that missed its fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "ai/ipc.h"
+#include "host/HostScript.h"
+
+namespace fixedworld {
+
+inline constexpr std::int32_t kTeamIds[] = {7, 9};
+inline constexpr std::int32_t kOtherIds[] = {4};
+inline constexpr std::int32_t kFlagIds[] = {21, 22, 23};
+inline constexpr std::int32_t kTeamCount = 2;
+inline constexpr std::int32_t kOtherCount = 1;
+inline constexpr std::int32_t kFlagCount = 3;
+
+// The messages of one complete refresh of this world.
+inline constexpr int kFullRefresh[] = {
+    IPC_MSG_GET_PLAYER_IDS, IPC_MSG_GET_PLAYER_IDS, IPC_MSG_GET_PLAYER, IPC_MSG_GET_PLAYER,
+    IPC_MSG_GET_PLAYER,     IPC_MSG_GET_FLAGS,      IPC_MSG_GET_FLAGS};
+inline constexpr std::size_t kFullRefreshCalls = sizeof kFullRefresh / sizeof kFullRefresh[0];
+
+inline double PlayerValue(bool team, std::int32_t id) { return team ? id * 1.5 : id * -2.0; }
+inline aihost::VectorValue PlayerVectorA(std::int32_t id) {
+  return {id + 0.125, id + 0.25, id + 0.5, id * 10};
+}
+inline aihost::VectorValue PlayerVectorB(std::int32_t id) {
+  return {-id - 0.125, -id - 0.25, -id - 0.5, -id * 10};
+}
+inline aihost::VectorValue FlagVectorA(std::int32_t id) { return {id * 2.0, id * 3.0, 1.0, id}; }
+inline aihost::VectorValue FlagVectorB(std::int32_t id) { return {id * 4.0, id * 5.0, 2.0, -id}; }
+
+struct CallLog {
+  int messages[64];
+  std::size_t count;
+};
+
+inline CallLog& Calls() {
+  static CallLog log = {};
+  return log;
+}
+
+namespace detail {
+
+inline const void* Slot(const void* array, int index) {
+  return array == nullptr ? nullptr : static_cast<const void* const*>(array)[index];
+}
+inline void* Writable(const void* slot) { return const_cast<void*>(slot); }
+inline void WriteInt(const void* slot, std::int32_t value) {
+  std::memcpy(Writable(slot), &value, sizeof value);
+}
+inline std::int32_t ReadInt(const void* slot) {
+  std::int32_t value = 0;
+  std::memcpy(&value, slot, sizeof value);
+  return value;
+}
+inline void WriteVector(const void* vector, const aihost::VectorValue& v) {
+  auto* bytes = static_cast<unsigned char*>(Writable(vector));
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_X, &v.x, sizeof v.x);
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Y, &v.y, sizeof v.y);
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Z, &v.z, sizeof v.z);
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_TAG, &v.tag, sizeof v.tag);
+}
+
+inline void AnswerPlayerIds(const void* outputs) {
+  if (Slot(outputs, 2) == nullptr) {
+    WriteInt(Slot(outputs, 0), kTeamCount);
+    WriteInt(Slot(outputs, 1), kOtherCount);
+    return;
+  }
+  std::memcpy(Writable(Slot(outputs, 2)), kTeamIds, sizeof kTeamIds);
+  std::memcpy(Writable(Slot(outputs, 3)), kOtherIds, sizeof kOtherIds);
+}
+
+inline void AnswerPlayer(const void* inputs, const void* outputs) {
+  const bool team = *static_cast<const unsigned char*>(Slot(inputs, 0)) != 0;
+  const std::int32_t id = ReadInt(Slot(inputs, 1));
+  const double value = PlayerValue(team, id);
+  std::memcpy(Writable(Slot(outputs, 0)), &value, sizeof value);
+  WriteVector(Slot(outputs, 1), PlayerVectorA(id));
+  WriteVector(Slot(outputs, 2), PlayerVectorB(id));
+}
+
+inline void AnswerFlags(const void* outputs) {
+  if (Slot(outputs, 1) == nullptr) {
+    WriteInt(Slot(outputs, 0), kFlagCount);
+    return;
+  }
+  std::memcpy(Writable(Slot(outputs, 1)), kFlagIds, sizeof kFlagIds);
+  const auto* vectorsA = static_cast<const void* const*>(Slot(outputs, 2));
+  const auto* vectorsB = static_cast<const void* const*>(Slot(outputs, 3));
+  for (std::int32_t j = 0; j < kFlagCount; ++j) {
+    WriteVector(vectorsA[j], FlagVectorA(kFlagIds[j]));
+    WriteVector(vectorsB[j], FlagVectorB(kFlagIds[j]));
+  }
+}
+
+}  // namespace detail
+
+inline void Callback(int message, const void* inputs, const void* outputs) {
+  CallLog& log = Calls();
+  if (log.count < sizeof log.messages / sizeof log.messages[0]) log.messages[log.count++] = message;
+  switch (message) {
+    case IPC_MSG_GET_PLAYER_IDS: detail::AnswerPlayerIds(outputs); break;
+    case IPC_MSG_GET_PLAYER: detail::AnswerPlayer(inputs, outputs); break;
+    case IPC_MSG_GET_FLAGS: detail::AnswerFlags(outputs); break;
+    default: break;
+  }
+}
+
+// Whether the calls logged so far are the beginning of one complete refresh (or all of it).
+inline bool CallsAreAPrefixOfARefresh() {
+  const CallLog& log = Calls();
+  if (log.count > kFullRefreshCalls) return false;
+  for (std::size_t i = 0; i < log.count; ++i) {
+    if (log.messages[i] != kFullRefresh[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace fixedworld
