@@ -88,7 +88,7 @@ void InstantHost::Handle(int message, const void* inputs, const void* outputs) {
   switch (message) {
     case IPC_MSG_GET_PLAN_TEXT:
       if (*static_cast<const unsigned char*>(in[0]) != 0) {
-        *static_cast<const char**>(Writable(out[0])) = planText.c_str();
+        *static_cast<const char**>(Writable(out[0])) = planText;
       }
       break;
     case IPC_MSG_GET_STATUS: WriteInt(out[0], status); break;

@@ -47,8 +47,8 @@ class InstantHost {
   // A world of `team` + `other` players and `flags` flags, every one with its own values.
   void SetWorld(int team, int other, int flags);
 
-  // What the host answers.
-  std::string planText;
+  // What the host answers. The plan text is the caller's and must outlive the requests.
+  const char* planText = "";
   std::int32_t status = 3;
   std::vector<std::int32_t> teamIds;
   std::vector<std::int32_t> otherIds;

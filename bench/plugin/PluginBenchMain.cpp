@@ -6,6 +6,7 @@ namespace {
 
 void RegisterAll(const aibench::BenchOptions& options) {
   aibench::RegisterWorldRefreshBenchmarks(options);
+  aibench::RegisterPlanningRequestBenchmarks(options);
 }
 
 }  // namespace

@@ -6,5 +6,6 @@
 namespace aibench {
 
 void RegisterWorldRefreshBenchmarks(const BenchOptions& options);
+void RegisterPlanningRequestBenchmarks(const BenchOptions& options);
 
 }  // namespace aibench
