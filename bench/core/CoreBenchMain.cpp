@@ -6,6 +6,7 @@ namespace {
 
 void RegisterAll(const aibench::BenchOptions& options) {
   aibench::RegisterCStackBenchmarks(options);
+  aibench::RegisterTextReaderBenchmarks(options);
 }
 
 }  // namespace

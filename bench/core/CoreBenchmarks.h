@@ -6,5 +6,6 @@
 namespace aibench {
 
 void RegisterCStackBenchmarks(const BenchOptions& options);
+void RegisterTextReaderBenchmarks(const BenchOptions& options);
 
 }  // namespace aibench

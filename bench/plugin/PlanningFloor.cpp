@@ -14,10 +14,6 @@ constexpr std::size_t kSkillBytes = sizeof(ai::CGoToPointHighSkill);
 constexpr std::size_t kLogBufferBytes = AI_LOG_MAX_CHARS + 1;
 constexpr char kLogLine[] = "Planning action ~!";
 
-bool CanBeginName(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 void SendLogLine(IPCHostCallback host) {
   std::unique_ptr<char[]> buffer(new char[kLogBufferBytes]);
   std::memcpy(buffer.get(), kLogLine, sizeof kLogLine);
@@ -34,9 +30,11 @@ void AskStatus(IPCHostCallback host) {
 
 }  // namespace
 
+PlanningFloor::PlanningFloor(std::int64_t skills, std::int64_t params)
+    : pass_(kSkillBytes, skills, params) {}
+
 void PlanningFloor::Run(const Request& request, IPCHostCallback host) {
   skillsRead_ = 0;
-  paramsRead_ = 0;
   if (request.asksStatus) AskStatus(host);
   if (request.logs) SendLogLine(host);
   if (request.readsPlan) ReadPlan(host);
@@ -47,7 +45,8 @@ void PlanningFloor::Run(const Request& request, IPCHostCallback host) {
   }
   const void* inputs[1] = {editText.c_str()};
   host(IPC_MSG_EDIT_PLAN, inputs, nullptr);
-  DeleteAll();
+  skillsRead_ = pass_.skills();
+  pass_.DeleteAll();
 }
 
 void PlanningFloor::ReadPlan(IPCHostCallback host) {
@@ -59,37 +58,7 @@ void PlanningFloor::ReadPlan(IPCHostCallback host) {
   const std::string text = hostText != nullptr ? hostText : "";
   textWanted = 0;
   host(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);
-  skills_.reserve(static_cast<std::size_t>(maxSkills_));
-  params_.reserve(static_cast<std::size_t>(maxParams_));
-  ParsePlan(text);
-}
-
-void PlanningFloor::ParsePlan(const std::string& text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  for (;;) {
-    while (p < end && !CanBeginName(*p)) ++p;
-    if (p == end) break;
-    while (p < end && *p != '(') ++p;
-    skills_.push_back(::operator new(kSkillBytes));
-    while (p < end && *p != ')') {
-      if (*p++ != '"') continue;
-      const char* const begin = p;
-      while (p < end && *p != '"') ++p;
-      params_.push_back(new std::string(begin, p));
-      if (p < end) ++p;
-    }
-    if (p < end) ++p;
-  }
-  skillsRead_ = static_cast<std::int64_t>(skills_.size());
-  paramsRead_ = static_cast<std::int64_t>(params_.size());
-}
-
-void PlanningFloor::DeleteAll() noexcept {
-  for (void* skill : skills_) ::operator delete(skill);
-  for (std::string* param : params_) delete param;
-  std::vector<void*>().swap(skills_);
-  std::vector<std::string*>().swap(params_);
+  pass_.Read(text.data(), text.size());
 }
 
 }  // namespace aibench

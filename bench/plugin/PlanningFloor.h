@@ -4,18 +4,14 @@
 // command and the edit text; then everything is deleted again, as the working plan is. The host
 // is called directly, without the entry point.
 //
-// The pass is written for the plan texts of PlanTexts.h (no whitespace or doubled quotes inside
-// a name or a parameter), for which it does the reader's work. The objects are kept until they
-// are deleted in two arrays made for each request at the size it needs, as a list's array is.
-// Releasing them also makes the C allocator settle the small blocks freed just before, as the
-// working plan's release does: otherwise that work would fall on whatever is timed next.
+// The pass is PlanTextPass, written for the plan texts of PlanTexts.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "ai/ipc.h"
+#include "support/PlanTextPass.h"
 
 namespace aibench {
 
@@ -31,8 +27,7 @@ class PlanningFloor {
   };
 
   // The most skills and parameters a request will read.
-  PlanningFloor(std::int64_t skills, std::int64_t params)
-      : maxSkills_(skills), maxParams_(params) {}
+  PlanningFloor(std::int64_t skills, std::int64_t params);
   PlanningFloor(const PlanningFloor&) = delete;
   PlanningFloor& operator=(const PlanningFloor&) = delete;
 
@@ -40,19 +35,12 @@ class PlanningFloor {
 
   // What the last Run read.
   std::int64_t skillsRead() const { return skillsRead_; }
-  std::int64_t paramsRead() const { return paramsRead_; }
 
  private:
   void ReadPlan(IPCHostCallback host);
-  void ParsePlan(const std::string& text);
-  void DeleteAll() noexcept;
 
-  std::int64_t maxSkills_;
-  std::int64_t maxParams_;
-  std::vector<void*> skills_;
-  std::vector<std::string*> params_;
+  PlanTextPass pass_;
   std::int64_t skillsRead_ = 0;
-  std::int64_t paramsRead_ = 0;
 };
 
 }  // namespace aibench

@@ -1,11 +1,6 @@
-// The planning request through the entry point, in each configuration, on plans of 1 to 10^6
-// skills, beside its floor (PlanningFloor).
+// The planning request through the entry point, in each configuration and each kind of request
+// it makes (RequestKinds.h), on plans of 1 to 10^6 skills, beside its floor (PlanningFloor).
 //
-// Each configuration has its own kinds of request:
-// - lstest-on-status acts on every request with status 3: it reads the plan and inserts LSTest.
-// - lstest-once acts on the first request after loading; later requests only read the plan.
-// - turn-once acts on the first request with status 3 (status, log line, plan, insert); later
-//   requests send an empty edit text and nothing else, so their plan size does not matter.
 // A first request is timed on a freshly loaded copy of the library each time (the loading is not
 // timed); it therefore also carries what a first call into a new library costs: cold caches, and
 // the first write to the library's data. The other kinds are timed on a warm library, together
@@ -27,6 +22,7 @@
 #include "plugin/InstantHost.h"
 #include "plugin/PlanningFloor.h"
 #include "plugin/PluginBenchmarks.h"
+#include "plugin/RequestKinds.h"
 #include "support/BenchMain.h"
 #include "support/FloorComparison.h"
 #include "support/Goals.h"
@@ -38,41 +34,6 @@ namespace {
 const std::int64_t kSizes[] = {1, 10, 100, 10000, 1000000};
 constexpr std::int64_t kReferenceSkills = 100;
 constexpr std::int64_t kSkillsPerStretch = 10000;
-
-enum class Moment { EveryRequest, FirstRequest, LaterRequest };
-
-struct RequestKind {
-  std::string name;
-  std::string configuration;
-  Moment moment;
-  // What the request does, which is also what its floor does.
-  PlanningFloor::Request work;
-  // Whether its cost depends on the plan (it reads the plan text).
-  bool scalesWithPlan;
-};
-
-std::vector<RequestKind> RequestKinds() {
-  const std::string lstestStart = "insert -1 LSTest(\"start\", \"";
-  return {
-      {"lstest-on-status",
-       "lstest-on-status",
-       Moment::EveryRequest,
-       {true, false, true, lstestStart + "100.0\")"},
-       true},
-      {"lstest-once/first",
-       "lstest-once",
-       Moment::FirstRequest,
-       {false, false, true, lstestStart + "1000\")"},
-       true},
-      {"lstest-once/later", "lstest-once", Moment::LaterRequest, {false, false, true, ""}, true},
-      {"turn-once/first",
-       "turn-once",
-       Moment::FirstRequest,
-       {true, true, true, "insert -1 Turn(\"75.0\")"},
-       true},
-      {"turn-once/later", "turn-once", Moment::LaterRequest, {false, false, false, ""}, false},
-  };
-}
 
 std::string PathOf(const std::string& configuration) {
   for (const BenchPlugin& plugin : BenchPlugins()) {

@@ -76,6 +76,14 @@ class FloorComparison {
     return std::chrono::duration<double>(end - start).count();
   }
 
+  // How many operations (floors) ran per second of their own time, so far.
+  double OperationsPerSecond() const {
+    return operationSeconds_ > 0 ? static_cast<double>(operations_) / operationSeconds_ : 0;
+  }
+  double FloorsPerSecond() const {
+    return floorSeconds_ > 0 ? static_cast<double>(floors_) / floorSeconds_ : 0;
+  }
+
   // Sets the counters: "floor_us" (the floor's time per operation), "x_floor", and, when an
   // operation handles several items, "ns/<item>" (the operation's time per item). With a
   // reference of `referenceItems` items per operation, also "scale" and "floor_scale".
