@@ -9,6 +9,7 @@
 // Before timing, one request of each kind is checked: the host calls it makes and the edit text
 // it sends. The floor is checked to have read every skill.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -34,6 +35,13 @@ namespace {
 const std::int64_t kSizes[] = {1, 10, 100, 10000, 1000000};
 constexpr std::int64_t kReferenceSkills = 100;
 constexpr std::int64_t kSkillsPerStretch = 10000;
+
+// Minor page faults of the process so far (pages mapped on first touch).
+long MinorPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 std::string PathOf(const std::string& configuration) {
   for (const BenchPlugin& plugin : BenchPlugins()) {
@@ -129,12 +137,20 @@ void FirstRequest(benchmark::State& state, const RequestKind& kind) {
 
   const IPCHostCallback callback = &InstantHost::Callback;
   FloorComparison comparison(state, 1);
+  long faults = 0;
+  std::int64_t requests = 0;
   while (comparison.KeepRunning()) {
     const LoadedPlugin plugin(path);
+    const long faultsBefore = MinorPageFaults();
     comparison.AddOperationSeconds(FloorComparison::Seconds([&plugin] { plugin.Plan(); }));
+    faults += MinorPageFaults() - faultsBefore;
+    ++requests;
     comparison.TimeFloor([&floor, &kind, callback] { floor.Run(kind.work, callback); });
   }
   comparison.Report(static_cast<double>(skills), "skill");
+  // The first touches of the new library's code and data pages, which a warm request does not
+  // pay: the bulk of what a first request costs beyond a later one on a small plan.
+  state.counters["page_faults"] = static_cast<double>(faults) / static_cast<double>(requests);
   state.counters["text_bytes"] = static_cast<double>(text.size());
 }
 
