@@ -23,5 +23,5 @@ else()
 endif()
 
 foreach(name IN LISTS AI_SELECTED_CONFIGURATIONS)
-  ai_add_plugin(${name} SOURCES ${AI_CONFIGURATION_SOURCES_${name}})
+  ai_add_plugin(${name} INSTALL SOURCES ${AI_CONFIGURATION_SOURCES_${name}})
 endforeach()

@@ -1,9 +1,12 @@
-# ai_add_plugin(NAME SOURCES file...): one plug-in library built from the shared core and the
-# configuration's own sources (paths relative to src/, or absolute for sources kept elsewhere,
-# such as the test-only configurations). Its output is <build>/NAME/libAI.so.
+# ai_add_plugin(NAME [INSTALL] SOURCES file...): one plug-in library built from the shared core
+# and the configuration's own sources (paths relative to src/, or absolute for sources kept
+# elsewhere, such as the test-only configurations). Its output is <build>/NAME/libAI.so (AI.dll
+# on Windows).
 # Used by the configuration list in AiConfigurations.cmake and by test-only configurations.
+# INSTALL makes `cmake --install` put it at lib/ai/NAME/ (AiInstall.cmake); it is off by default
+# so that a plug-in made for a test never ends up in a package.
 function(ai_add_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_DIRECTORY" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "INSTALL" "OUTPUT_DIRECTORY" "SOURCES")
   if(NOT ARG_OUTPUT_DIRECTORY)
     set(ARG_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/${name}")
   endif()
@@ -26,6 +29,11 @@ function(ai_add_plugin name)
     VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)
     set_target_properties(${target} PROPERTIES PREFIX "")
+    if(MINGW)
+      # The C++ runtime goes inside the DLL, so that it imports only system DLLs and loads into a
+      # host that ships no MinGW runtime.
+      target_link_options(${target} PRIVATE -static)
+    endif()
   elseif(NOT APPLE)
     set(map "${PROJECT_SOURCE_DIR}/cmake/plugin-exports.map")
     target_link_options(${target} PRIVATE "LINKER:--version-script=${map}" "LINKER:--no-undefined")
@@ -33,4 +41,7 @@ function(ai_add_plugin name)
   endif()
   set_property(GLOBAL APPEND PROPERTY AI_PLUGIN_TARGETS ${target})
   set_property(GLOBAL APPEND PROPERTY AI_PLUGIN_NAMES ${name})
+  if(ARG_INSTALL)
+    set_property(GLOBAL APPEND PROPERTY AI_INSTALLED_PLUGIN_NAMES ${name})
+  endif()
 endfunction()

@@ -1,36 +1,28 @@
 #include "host/PluginLibrary.h"
 
-#include <dlfcn.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include "host/SystemLibrary.h"
 
 namespace aihost {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string LastDlError() {
-  const char* error = dlerror();
-  return error != nullptr ? error : "unknown error";
-}
-
-void* OpenOrThrow(const std::string& path, const std::string& shownPath) {
-  if (!fs::exists(path)) throw LoadError(shownPath + ": no such file");
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) throw LoadError(shownPath + ": cannot load: " + LastDlError());
+void* OpenOrThrow(const fs::path& file, const std::string& shownPath) {
+  std::string error;
+  void* handle = systemlibrary::Open(file, error);
+  if (handle == nullptr) throw LoadError(shownPath + ": cannot load: " + error);
   return handle;
 }
 
 IPCProcessMsgFunction FindEntryPoint(void* handle, const std::string& shownPath) {
-  dlerror();
-  void* symbol = dlsym(handle, "IPCProcessMsg");
+  void* symbol = systemlibrary::FindSymbol(handle, "IPCProcessMsg");
   if (symbol == nullptr) {
-    dlclose(handle);
+    systemlibrary::Close(handle);
     throw LoadError(shownPath +
                     ": no IPCProcessMsg exported (is this a plug-in of this protocol?)");
   }
@@ -40,63 +32,82 @@ IPCProcessMsgFunction FindEntryPoint(void* handle, const std::string& shownPath)
   return entry;
 }
 
-// A private directory for the copy; removed again right after loading, which is safe on Linux:
-// the mapping stays valid after the file is unlinked.
-fs::path MakePrivateDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "ai-host-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw LoadError("cannot create a temporary directory for a fresh load: " +
-                    std::string(std::strerror(errno)));
-  }
-  return pattern;
+void RemoveQuietly(const fs::path& directory) noexcept {
+  std::error_code ignored;
+  fs::remove_all(directory, ignored);
 }
 
 }  // namespace
 
-PluginLibrary::PluginLibrary(void* handle, IPCProcessMsgFunction entryPoint, std::string path)
-    : handle_(handle), entryPoint_(entryPoint), path_(std::move(path)) {}
+PluginLibrary::PluginLibrary(void* handle, IPCProcessMsgFunction entryPoint, std::string path,
+                             std::string copyDirectory)
+    : handle_(handle),
+      entryPoint_(entryPoint),
+      path_(std::move(path)),
+      copyDirectory_(std::move(copyDirectory)) {}
 
 PluginLibrary PluginLibrary::Load(const std::string& path) {
+  if (!fs::exists(path)) throw LoadError(path + ": no such file");
   void* handle = OpenOrThrow(path, path);
-  return PluginLibrary(handle, FindEntryPoint(handle, path), path);
+  return PluginLibrary(handle, FindEntryPoint(handle, path), path, {});
 }
 
+// The system loads a library file once per process and hands out the same copy to every later
+// load of that file. A copy of the file in a directory of its own is a different file, so it is
+// loaded anew with its own process-wide state. Where the system allows it, the copy is removed
+// right after loading; elsewhere (Windows) it is removed when the library is unloaded.
 PluginLibrary PluginLibrary::LoadFresh(const std::string& path) {
   if (!fs::exists(path)) throw LoadError(path + ": no such file");
-  const fs::path directory = MakePrivateDirectory();
+  const fs::path directory = systemlibrary::MakePrivateDirectory();
   const fs::path copy = directory / fs::path(path).filename();
-  std::error_code error;
-  fs::copy_file(path, copy, error);
   void* handle = nullptr;
-  std::string failure;
-  if (error) {
-    failure = path + ": cannot copy for a fresh load: " + error.message();
-  } else {
-    handle = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) failure = path + ": cannot load: " + LastDlError();
+  try {
+    std::error_code error;
+    fs::copy_file(path, copy, error);
+    if (error) throw LoadError(path + ": cannot copy for a fresh load: " + error.message());
+    handle = OpenOrThrow(copy, path);
+  } catch (...) {
+    RemoveQuietly(directory);
+    throw;
   }
-  fs::remove_all(directory, error);
-  if (handle == nullptr) throw LoadError(failure);
-  return PluginLibrary(handle, FindEntryPoint(handle, path), path);
+  std::string keptDirectory;
+  if (systemlibrary::kLoadedFileMayBeRemoved) {
+    RemoveQuietly(directory);
+  } else {
+    keptDirectory = directory.string();
+  }
+  IPCProcessMsgFunction entry = nullptr;
+  try {
+    entry = FindEntryPoint(handle, path);
+  } catch (...) {
+    if (!keptDirectory.empty()) RemoveQuietly(keptDirectory);
+    throw;
+  }
+  return PluginLibrary(handle, entry, path, std::move(keptDirectory));
 }
 
 PluginLibrary::PluginLibrary(PluginLibrary&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       entryPoint_(std::exchange(other.entryPoint_, nullptr)),
-      path_(std::move(other.path_)) {}
+      path_(std::move(other.path_)),
+      copyDirectory_(std::exchange(other.copyDirectory_, {})) {}
 
 PluginLibrary& PluginLibrary::operator=(PluginLibrary&& other) noexcept {
   if (this != &other) {
-    if (handle_ != nullptr) dlclose(handle_);
+    Unload();
     handle_ = std::exchange(other.handle_, nullptr);
     entryPoint_ = std::exchange(other.entryPoint_, nullptr);
     path_ = std::move(other.path_);
+    copyDirectory_ = std::exchange(other.copyDirectory_, {});
   }
   return *this;
 }
 
-PluginLibrary::~PluginLibrary() {
-  if (handle_ != nullptr) dlclose(handle_);
+PluginLibrary::~PluginLibrary() { Unload(); }
+
+void PluginLibrary::Unload() noexcept {
+  if (handle_ != nullptr) systemlibrary::Close(std::exchange(handle_, nullptr));
+  if (!copyDirectory_.empty()) RemoveQuietly(std::exchange(copyDirectory_, {}));
 }
 
 void PluginLibrary::Send(int message, const void* inputs, const void* outputs) const {

@@ -39,11 +39,16 @@ class PluginLibrary {
   const std::string& path() const { return path_; }
 
  private:
-  PluginLibrary(void* handle, IPCProcessMsgFunction entryPoint, std::string path);
+  PluginLibrary(void* handle, IPCProcessMsgFunction entryPoint, std::string path,
+                std::string copyDirectory);
+  void Unload() noexcept;
 
   void* handle_ = nullptr;
   IPCProcessMsgFunction entryPoint_ = nullptr;
   std::string path_;
+  // For a fresh load on a system that keeps a loaded file in use: the directory of the copy,
+  // removed after unloading. Empty otherwise.
+  std::string copyDirectory_;
 };
 
 }  // namespace aihost

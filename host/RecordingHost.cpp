@@ -146,6 +146,7 @@ void RecordingHost::Handle(int message, const void* inputs, const void* outputs)
     default: break;
   }
   calls.push_back(std::move(record));
+  if (observer) observer(calls.back());
 }
 
 void RecordingHost::RecordText(CallRecord& record, std::size_t slot) {
@@ -158,8 +159,10 @@ void RecordingHost::AnswerPlanText(CallRecord& record) {
   const void* flag = SlotOrNull(record.inputSlots, 0);
   if (flag != nullptr) record.flag = *static_cast<const unsigned char*>(flag) != 0;
   const void* textSlot = SlotOrNull(record.outputSlots, 0);
+  if (textSlot != nullptr) std::memcpy(&record.pointerOnEntry, textSlot, sizeof(const void*));
   if (textSlot == nullptr || record.flag != true || !script.planText) return;
   planTextStorage_ = *script.planText;
+  record.answeredText = planTextStorage_;
   const char* text = planTextStorage_.c_str();
   std::memcpy(Writable(textSlot), &text, sizeof text);
 }
@@ -169,6 +172,7 @@ void RecordingHost::AnswerStatus(CallRecord& record) {
   if (status == nullptr) return;
   record.countsOnEntry.push_back(ReadInt(status));
   if (script.status) WriteInt(status, *script.status);
+  record.countsAfterAnswer.push_back(ReadInt(status));
 }
 
 void RecordingHost::AnswerPlayerIds(CallRecord& record) {
@@ -184,6 +188,7 @@ void RecordingHost::AnswerPlayerIds(CallRecord& record) {
   if (!secondCall) {
     WriteFirstCallCount(teamCount, script.teamIds, script.teamCountInFirstCall);
     WriteFirstCallCount(otherCount, script.otherIds, script.otherCountInFirstCall);
+    record.countsAfterAnswer = {ReadInt(teamCount), ReadInt(otherCount)};
     return;
   }
   if (teamArray != nullptr && script.teamIds) WriteIds(teamArray, *script.teamIds, teamAllocated);
@@ -192,6 +197,7 @@ void RecordingHost::AnswerPlayerIds(CallRecord& record) {
   }
   if (script.teamCountInSecondCall) WriteInt(teamCount, *script.teamCountInSecondCall);
   if (script.otherCountInSecondCall) WriteInt(otherCount, *script.otherCountInSecondCall);
+  record.countsAfterAnswer = {ReadInt(teamCount), ReadInt(otherCount)};
 }
 
 void RecordingHost::AnswerPlayer(CallRecord& record) {
@@ -225,27 +231,35 @@ void RecordingHost::AnswerFlags(CallRecord& record) {
   const void* vectorsB = SlotOrNull(record.outputSlots, 3);
   if (ids == nullptr && vectorsA == nullptr && vectorsB == nullptr) {
     WriteFirstCallCount(count, script.flags, script.flagCountInFirstCall);
+    record.countsAfterAnswer.push_back(ReadInt(count));
     return;
   }
   const std::size_t entries = static_cast<std::size_t>(std::max(allocated, 0));
   const auto* pointersA = static_cast<const void* const*>(vectorsA);
   const auto* pointersB = static_cast<const void* const*>(vectorsB);
   for (std::size_t j = 0; pointersA != nullptr && j < entries; ++j) {
-    record.vectorsOnEntry.push_back(ReadVector(pointersA[j]));
+    record.vectorPointers.push_back(pointersA[j]);
+    if (pointersA[j] != nullptr) record.vectorsOnEntry.push_back(ReadVector(pointersA[j]));
   }
   for (std::size_t j = 0; pointersB != nullptr && j < entries; ++j) {
-    record.vectorsOnEntry.push_back(ReadVector(pointersB[j]));
+    record.vectorPointers.push_back(pointersB[j]);
+    if (pointersB[j] != nullptr) record.vectorsOnEntry.push_back(ReadVector(pointersB[j]));
   }
   if (script.flags) {
     const std::size_t n = std::min(entries, script.flags->size());
     for (std::size_t j = 0; j < n; ++j) {
       const FlagAnswer& flag = (*script.flags)[j];
       if (ids != nullptr) std::memcpy(static_cast<std::int32_t*>(Writable(ids)) + j, &flag.id, 4);
-      if (pointersA != nullptr && flag.vectorA) WriteVector(pointersA[j], *flag.vectorA);
-      if (pointersB != nullptr && flag.vectorB) WriteVector(pointersB[j], *flag.vectorB);
+      if (pointersA != nullptr && pointersA[j] != nullptr && flag.vectorA) {
+        WriteVector(pointersA[j], *flag.vectorA);
+      }
+      if (pointersB != nullptr && pointersB[j] != nullptr && flag.vectorB) {
+        WriteVector(pointersB[j], *flag.vectorB);
+      }
     }
   }
   if (script.flagCountInSecondCall) WriteInt(count, *script.flagCountInSecondCall);
+  record.countsAfterAnswer.push_back(ReadInt(count));
 }
 
 }  // namespace aihost

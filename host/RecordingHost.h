@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class RecordingHost {
 
   HostScript script;
   std::vector<CallRecord> calls;
+  // Called with each record right after the host answered, while the call is still running: a
+  // trace sees every call even when the plug-in never returns from the message.
+  std::function<void(const CallRecord&)> observer;
 
   // The messages of the recorded calls, in order.
   std::vector<int> Messages() const;

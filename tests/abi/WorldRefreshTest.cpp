@@ -185,6 +185,7 @@ TEST_P(WorldRefresh, SeveralRefreshesThenDestroyEndCleanly) {
 // after the failure and IPCProcessMsg returns normally. The next refresh is complete. The host
 // of the failing refreshes allocates nothing, so every injected failure lands in the plug-in.
 TEST_P(WorldRefresh, AllocationFailureEndsTheRefreshAndTheNextOneWorks) {
+  AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS();
   using faultinjection::Mode;
   session->SetCallback(&fixedworld::Callback);
   for (Mode mode : {Mode::Transient, Mode::Persistent}) {

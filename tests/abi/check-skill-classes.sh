@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks which skill classes a built plug-in contains, by the demangled names in its full symbol
 # table: check-skill-classes.sh LIBRARY PRESENT_CLASS... [-- ABSENT_CLASS...]
+# $NM names the nm to use (the target's, for a cross build); nm by default.
 set -euo pipefail
 library=$1
 shift
-symbols=$(nm -C "$library")
+symbols=$("${NM:-nm}" -C "$library")
 expect_present=1
 status=0
 for class in "$@"; do

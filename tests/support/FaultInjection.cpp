@@ -1,8 +1,14 @@
 #include "support/FaultInjection.h"
 
+#if defined(_WIN32)
+#include <malloc.h>
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace faultinjection {
@@ -42,11 +48,25 @@ void* AllocateOrThrow(std::size_t bytes) {
   return block;
 }
 
+// The Windows C library has no aligned_alloc; its aligned blocks come from _aligned_malloc and
+// must go back through _aligned_free.
 void* AllocateAlignedOrNull(std::size_t bytes, std::align_val_t alignment) {
   if (ShouldFail()) return nullptr;
   const std::size_t align = static_cast<std::size_t>(alignment);
   const std::size_t rounded = (bytes + align - 1) / align * align;
+#if defined(_WIN32)
+  return _aligned_malloc(rounded == 0 ? align : rounded, align);
+#else
   return std::aligned_alloc(align, rounded == 0 ? align : rounded);
+#endif
+}
+
+void ReleaseAligned(void* block) noexcept {
+#if defined(_WIN32)
+  _aligned_free(block);
+#else
+  std::free(block);
+#endif
 }
 
 void* AllocateAlignedOrThrow(std::size_t bytes, std::align_val_t alignment) {
@@ -57,14 +77,43 @@ void* AllocateAlignedOrThrow(std::size_t bytes, std::align_val_t alignment) {
 
 using ReallocFunction = void* (*)(void*, std::size_t);
 
+// The C library's realloc, which the definition below hides from the code linked into the
+// executable: found after ours in the symbol search order on POSIX systems, and in the C runtime
+// DLL that the executable imports on Windows.
 ReallocFunction RealRealloc() {
   static ReallocFunction real = nullptr;
   if (real == nullptr) {
+#if defined(_WIN32)
+#if defined(_UCRT)
+    const char* runtime = "ucrtbase.dll";
+#else
+    const char* runtime = "msvcrt.dll";
+#endif
+    const FARPROC symbol = GetProcAddress(GetModuleHandleA(runtime), "realloc");
+    static_assert(sizeof real == sizeof symbol, "function pointers have one size");
+    std::memcpy(&real, &symbol, sizeof real);
+#else
     void* symbol = dlsym(RTLD_NEXT, "realloc");
     real = reinterpret_cast<ReallocFunction>(symbol);
+#endif
   }
   return real;
 }
+
+#if defined(_WIN32)
+// The first exception a thread throws makes the MinGW runtime allocate its per-thread exception
+// state, and it aborts when that fails. One exception thrown before any test arms a failure
+// makes that happen at start-up, so the main thread's later throws allocate nothing.
+struct FirstThrowAtStartUp {
+  FirstThrowAtStartUp() {
+    try {
+      throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+  }
+};
+const FirstThrowAtStartUp firstThrowAtStartUp;
+#endif
 
 }  // namespace
 
@@ -77,6 +126,14 @@ void Arm(long failAt, Mode mode) {
 }
 
 void Disarm() { state.armed = false; }
+
+bool ReachesLoadedPlugins() {
+#if defined(_WIN32)
+  return false;
+#else
+  return true;
+#endif
+}
 
 long AllocationsSinceArm() { return state.counted; }
 bool Injected() { return state.injected; }
@@ -95,6 +152,7 @@ using faultinjection::AllocateAlignedOrNull;
 using faultinjection::AllocateAlignedOrThrow;
 using faultinjection::AllocateOrNull;
 using faultinjection::AllocateOrThrow;
+using faultinjection::ReleaseAligned;
 
 extern "C" void* realloc(void* block, std::size_t bytes) {
   auto& state = faultinjection::state;
@@ -134,7 +192,15 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { ReleaseAligned(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { ReleaseAligned(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { ReleaseAligned(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+  ReleaseAligned(block);
+}
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+  ReleaseAligned(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+  ReleaseAligned(block);
+}

@@ -4,6 +4,11 @@
 // library's realloc, through which the plug-in's pointer arrays are allocated. A plug-in loaded
 // with dlopen resolves both to the executable's definitions, so the same switches reach it.
 //
+// On Windows a plug-in DLL carries its own C++ runtime (it is linked -static) and calls the C
+// library through its own import table, so neither replacement reaches it: there the switches
+// reach only the code linked into the test executable. Tests that inject failures through a loaded
+// plug-in begin with AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS().
+//
 // Counting starts when a failure is armed: allocation number `n` (1-based, counted from arming)
 // fails, once (transient) or together with every later one (persistent). The tests drive the
 // plug-in from one thread; the switches are plain data and not meant for concurrent use.
@@ -14,6 +19,9 @@
 namespace faultinjection {
 
 enum class Mode { Transient, Persistent };
+
+// Whether the switches reach a plug-in loaded as a library (see above).
+bool ReachesLoadedPlugins();
 
 void Arm(long failAt, Mode mode);
 void Disarm();
@@ -38,3 +46,11 @@ class ScopedFailure {
 };
 
 }  // namespace faultinjection
+
+// For a GoogleTest body or SetUp: skips the test where injection cannot reach a loaded plug-in.
+#define AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS()                                 \
+  do {                                                                             \
+    if (!faultinjection::ReachesLoadedPlugins()) {                                 \
+      GTEST_SKIP() << "allocation failures cannot be injected into a plug-in DLL"; \
+    }                                                                              \
+  } while (false)

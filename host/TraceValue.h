@@ -1,0 +1,60 @@
+// A value shown in a trace, written either for people (text) or for tools (JSON).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace aihost {
+
+class TraceValue;
+using TraceFields = std::vector<std::pair<std::string, TraceValue>>;
+
+class TraceValue {
+ public:
+  enum class Kind { Null, Bool, Int, Double, Text, Word, List, Object };
+
+  static TraceValue Null() { return TraceValue(Kind::Null); }
+  static TraceValue Bool(bool value);
+  static TraceValue Int(std::int64_t value);
+  static TraceValue Double(double value);
+  // A byte string from the plug-in or the host: quoted in text, escaped in JSON.
+  static TraceValue Text(std::string value);
+  // A word of the trace's own ("set", "unwritten"): bare in text, a string in JSON.
+  static TraceValue Word(std::string value);
+  static TraceValue List(std::vector<TraceValue> items);
+  static TraceValue Object(TraceFields fields);
+
+  Kind kind() const { return kind_; }
+  void AppendText(std::string& out) const;
+  void AppendJson(std::string& out) const;
+  std::string ToText() const;
+  std::string ToJson() const;
+
+ private:
+  explicit TraceValue(Kind kind) : kind_(kind) {}
+
+  Kind kind_;
+  bool bool_ = false;
+  std::int64_t int_ = 0;
+  double double_ = 0.0;
+  std::string text_;
+  std::vector<TraceValue> items_;
+  TraceFields fields_;
+};
+
+// Writes fields as `name=value, name=value` (text) or as the members of a JSON object.
+void AppendTextFields(std::string& out, const TraceFields& fields);
+void AppendJsonObject(std::string& out, const TraceFields& fields);
+
+// A JSON string literal for a byte string. Bytes of 0x80 and above are taken as Latin-1 and
+// escaped, so the output is valid JSON whatever bytes the text holds.
+std::string JsonString(const std::string& text);
+// A byte string quoted for people: between single quotes, control bytes and bytes of 0x80 and
+// above escaped as \xNN, a backslash doubled.
+std::string QuotedText(const std::string& text);
+// The shortest text that reads back as the same double.
+std::string ShortestDouble(double value);
+
+}  // namespace aihost

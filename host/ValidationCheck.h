@@ -1,0 +1,63 @@
+// The protocol checks of `ai-host validate`: named checks that hold for every plug-in of this
+// protocol, whichever planning step it has.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace aihost {
+
+enum class CheckResult { Pass, Fail, Crash, Timeout, Skip };
+
+const char* CheckResultName(CheckResult result);
+
+struct CheckOutcome {
+  CheckResult result = CheckResult::Pass;
+  std::string detail;  // why it did not pass
+};
+
+struct CheckContext {
+  std::string pluginPath;
+  std::uint64_t seed = 0;
+};
+
+// Thrown by a check that found a fault; the message says what the plug-in did.
+class CheckFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Thrown by a check that cannot run on this plug-in or platform.
+class CheckSkipped : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline void Require(bool holds, const std::string& failure) {
+  if (!holds) throw CheckFailure(failure);
+}
+
+struct ValidationCheck {
+  const char* name;         // kebab-case
+  const char* description;  // one line
+  bool randomised;          // draws from the seed
+  void (*run)(const CheckContext& context);
+};
+
+// Every check, in the order they run.
+const std::vector<ValidationCheck>& ValidationChecks();
+
+// The groups that make up the list, one file each.
+std::vector<ValidationCheck> ExportChecks();
+std::vector<ValidationCheck> LifecycleChecks();
+std::vector<ValidationCheck> PlanRequestChecks();
+std::vector<ValidationCheck> WorldRefreshChecks();
+std::vector<ValidationCheck> HostileHostChecks();
+
+// Runs a check in this process: PASS, FAIL (a CheckFailure, or any other exception, which the
+// detail names) or SKIP.
+CheckOutcome RunCheckHere(const ValidationCheck& check, const CheckContext& context);
+
+}  // namespace aihost

@@ -1,0 +1,71 @@
+// Work in a child process: its outcome comes back, and a crash or a hang is reported instead of
+// taking the caller down.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "host/ChildProcess.h"
+
+namespace {
+
+using aihost::CheckOutcome;
+using aihost::CheckResult;
+using aihost::RunInChildProcess;
+using namespace std::chrono_literals;
+
+TEST(ChildProcess, ReportsWhatTheWorkEndedIn) {
+  const struct {
+    const char* name;
+    CheckOutcome (*work)();
+    CheckResult result;
+    const char* detail;
+  } cases[] = {
+      {"pass",
+       [] {
+         return CheckOutcome{CheckResult::Pass, ""};
+       },
+       CheckResult::Pass, ""},
+      {"fail",
+       [] {
+         return CheckOutcome{CheckResult::Fail, std::string(10000, 'x')};
+       },
+       CheckResult::Fail, nullptr},
+      {"skip",
+       [] {
+         return CheckOutcome{CheckResult::Skip, "not here"};
+       },
+       CheckResult::Skip, "not here"},
+      {"exception", []() -> CheckOutcome { throw std::runtime_error("thrown"); }, CheckResult::Fail,
+       "thrown"},
+      {"abort", []() -> CheckOutcome { std::abort(); }, CheckResult::Crash, nullptr},
+      {"exit", []() -> CheckOutcome { _exit(3); }, CheckResult::Crash,
+       "exited with status 3 before reporting a result (a crash caught by a sanitizer, or an exit "
+       "in the plug-in; see standard error)"},
+      {"hang",
+       []() -> CheckOutcome {
+         for (;;) pause();
+       },
+       CheckResult::Timeout, nullptr},
+  };
+  for (const auto& c : cases) {
+    const CheckOutcome outcome = RunInChildProcess(c.work, 500ms);
+    EXPECT_EQ(outcome.result, c.result) << c.name << ": " << outcome.detail;
+    if (c.detail != nullptr) {
+      EXPECT_EQ(outcome.detail, c.detail) << c.name;
+    }
+  }
+}
+
+TEST(ChildProcess, LongDetailsArriveWhole) {
+  const CheckOutcome outcome = RunInChildProcess(
+      [] {
+        return CheckOutcome{CheckResult::Fail, std::string(200000, 'y')};
+      },
+      5s);
+  EXPECT_EQ(outcome.detail.size(), 200000u);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Where configuration names lead: the installed tree first, then the build tree; paths as they
+// are; and a message naming every place tried when there is nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/PluginLocator.h"
+#include "host/Program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using aihost::LocateError;
+using aihost::PluginLocator;
+
+TEST(PluginLocator, FindsANameInTheInstalledTreeBeforeTheBuildTree) {
+  ScratchFolder prefix;
+  const PluginLocator locator(fs::path(prefix.path()) / "bin" / "ai-host", {"turn-once"});
+  const std::string installed = prefix.Write("lib/ai/turn-once/libAI.so", "");
+  const std::string built = prefix.Write("turn-once/libAI.so", "");
+  EXPECT_EQ(locator.Resolve("turn-once"), installed);
+  fs::remove(installed);
+  EXPECT_EQ(locator.Resolve("turn-once"), built);
+}
+
+TEST(PluginLocator, TakesPathsAsTheyAre) {
+  const PluginLocator locator("/opt/ai/bin/ai-host", {});
+  for (const char* path : {"./libAI.so", "/x/y", "libAI.so", "plug.dll", "a/b"}) {
+    EXPECT_TRUE(PluginLocator::LooksLikePath(path)) << path;
+  }
+  EXPECT_EQ(locator.Resolve("/abs/libAI.so", "/base"), "/abs/libAI.so");
+  EXPECT_EQ(locator.Resolve("rel/libAI.so", "/base"), "/base/rel/libAI.so");
+  EXPECT_EQ(locator.Resolve("rel/libAI.so"), "rel/libAI.so");
+  EXPECT_FALSE(PluginLocator::LooksLikePath("lstest-once"));
+}
+
+TEST(PluginLocator, NamesEveryPathTriedWhenNothingIsThere) {
+  const PluginLocator locator("/opt/ai/bin/ai-host", {"lstest-once", "turn-once"});
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"turn-once",
+       "configuration 'turn-once' is not built (tried /opt/ai/lib/ai/turn-once/libAI.so, "
+       "/opt/ai/turn-once/libAI.so); build it"},
+      {"lstest",
+       "unknown configuration 'lstest' (tried /opt/ai/lib/ai/lstest/libAI.so, "
+       "/opt/ai/lstest/libAI.so); use one of lstest-once, turn-once, or give a path to a plug-in "
+       "library"},
+  };
+  for (const auto& c : cases) {
+    try {
+      locator.Resolve(c.name);
+      ADD_FAILURE() << c.name;
+    } catch (const LocateError& error) {
+      EXPECT_EQ(std::string(error.what()).find(c.message), 0u) << error.what();
+    }
+  }
+}
+
+}  // namespace

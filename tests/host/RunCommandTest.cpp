@@ -1,0 +1,237 @@
+// `ai-host run` end to end: the examples against each built configuration, the traces, and the
+// one-line errors with their exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "abi/BuiltPlugins.h"
+#include "host/HostToolPaths.h"
+#include "host/Program.h"
+#include "host/TraceValue.h"
+
+namespace {
+
+const std::string kExamples = AI_EXAMPLES_DIR;
+const std::string kKickoff = kExamples + "/kickoff.toml";
+const char* const kKickoffPlan = R"~(GoToPoint("1.5", "-2"), Kick("10"))~";
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& each : lines) {
+    if (each == line) return true;
+  }
+  return false;
+}
+
+int CountStartingWith(const std::vector<std::string>& lines, const std::string& start) {
+  int n = 0;
+  for (const std::string& line : lines) n += line.rfind(start, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+struct Decision {
+  const char* configuration;
+  std::string finalPlan;
+  int editsApplied;
+  bool logsItsLine;
+};
+
+void PrintTo(const Decision& decision, std::ostream* out) { *out << decision.configuration; }
+
+class Kickoff : public testing::TestWithParam<Decision> {
+ protected:
+  void SetUp() override {
+    if (BuiltPluginPath(GetParam().configuration).empty()) {
+      GTEST_SKIP() << GetParam().configuration << " is not part of this build";
+    }
+  }
+};
+
+TEST_P(Kickoff, EachConfigurationGrowsTheHostPlanItsOwnWay) {
+  const Decision& decision = GetParam();
+  // By name, as the README does: ai-host finds the plug-in in the build tree it belongs to.
+  const ProgramResult result = RunAiHost({"run", kKickoff, "--plugin", decision.configuration});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> lines = result.OutLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "summary: 5 cycles, 5 plan requests (" +
+                              std::to_string(decision.editsApplied) + " edit text" +
+                              (decision.editsApplied == 1 ? "" : "s") +
+                              " applied, 0 rejected, 0 without an edit text), " +
+                              (decision.logsItsLine ? "1 log line" : "0 log lines") +
+                              "; host plan: " + decision.finalPlan);
+  EXPECT_EQ(Contains(lines, "  log: Planning action ~!"), decision.logsItsLine);
+  EXPECT_EQ(lines.front(), "scenario: " + kKickoff +
+                               " (kick-off: the status code changes from cycle to cycle and the "
+                               "plan grows)");
+}
+
+TEST_P(Kickoff, JsonTraceIsOneObjectPerLineEndingInTheSummary) {
+  const ProgramResult result =
+      RunAiHost({"run", kKickoff, "--plugin", GetParam().configuration, "--trace", "json"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::vector<std::string> lines = result.OutLines();
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.rfind("{\"event\":\"", 0), 0u) << line;
+    EXPECT_EQ(line.back(), '}') << line;
+  }
+  EXPECT_EQ(CountStartingWith(lines, R"({"event":"cycle_end")"), 5);
+  const std::string& summary = lines.back();
+  EXPECT_EQ(summary.rfind(R"({"event":"summary","cycles":5,"plan_requests":5,)", 0), 0u) << summary;
+  EXPECT_NE(summary.find("\"host_plan\":" + aihost::JsonString(GetParam().finalPlan)),
+            std::string::npos)
+      << summary;
+}
+
+const std::string kLSTest1000 = R"~(, LSTest("start", "1000"))~";
+const std::string kLSTest100 = R"~(, LSTest("start", "100.0"))~";
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, Kickoff,
+    testing::Values(
+        // Inserts once, on the first plan request after loading; the restart keeps it done.
+        Decision{"lstest-once", kKickoffPlan + kLSTest1000, 5, false},
+        // Inserts on every request with status 3: cycles 2, 3 and 4.
+        Decision{"lstest-on-status", kKickoffPlan + kLSTest100 + kLSTest100 + kLSTest100, 5, false},
+        // Inserts once, on the first request with status 3, and logs its line then.
+        Decision{"turn-once", kKickoffPlan + std::string(R"~(, Turn("75.0"))~"), 5, true}),
+    [](const testing::TestParamInfo<Decision>& info) {
+      return TestNameOf(info.param.configuration);
+    });
+
+TEST(RunCommand, WorldExampleTracesEveryQueryOfAFullMatch) {
+  if (BuiltPluginPath("lstest-on-status").empty()) GTEST_SKIP() << "lstest-on-status not built";
+  const ProgramResult result = RunAiHost({"run", kExamples + "/world.toml"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::vector<std::string> lines = result.OutLines();
+  EXPECT_EQ(CountStartingWith(lines, "    IPC_MSG_GET_PLAYER_IDS("), 2);
+  EXPECT_EQ(CountStartingWith(lines, "    IPC_MSG_GET_PLAYER(team=1, "), 11);
+  EXPECT_EQ(CountStartingWith(lines, "    IPC_MSG_GET_PLAYER(team=0, "), 11);
+  EXPECT_EQ(CountStartingWith(lines, "    IPC_MSG_GET_FLAGS("), 2);
+  EXPECT_TRUE(Contains(lines,
+                       "    IPC_MSG_GET_PLAYER_IDS(sizes=[11, 11], ids=[set, set]) -> "
+                       "team=[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11], "
+                       "opponents=[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]"));
+  EXPECT_TRUE(Contains(lines,
+                       "    IPC_MSG_GET_PLAYER(team=0, id=10) -> value=0.7, "
+                       "vector_a=(x=9.15, y=0, z=0, tag=2), vector_b=unwritten"));
+  EXPECT_TRUE(Contains(lines,
+                       "    IPC_MSG_GET_FLAGS(count=8, arrays=set) -> "
+                       "ids=[1, 2, 3, 4, 5, 6, 7, 8]"));
+}
+
+TEST(RunCommand, RejectedEditTextLeavesTheHostPlanAsItWas) {
+  ScratchFolder folder;
+  const std::string scenario = folder.Write(
+      "s.toml",
+      "plan = 'Kick(\"0\")'\n[[cycle]]\nsend = [\"plan\"]\n[[cycle]]\nsend = [\"plan\"]\n");
+  const ProgramResult result =
+      RunAiHost({"run", scenario, "--plugin", FixturePlugin("malformed-edit-text")});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::vector<std::string> lines = result.OutLines();
+  EXPECT_TRUE(Contains(
+      lines, R"~(  edit text: 'insert -1 Kick("1"),delete 0' rejected: command 1 at offset 0: )~"
+             R"~(expected ', ' before the next command, or the end of the text, found ',' )~"
+             R"~((at offset 19); host plan unchanged)~"));
+  EXPECT_EQ(lines.back(),
+            "summary: 2 cycles, 2 plan requests (1 edit text applied, 1 rejected, 0 without an "
+            "edit text), 0 log lines; host plan: Kick(\"0\")");
+}
+
+struct BadRun {
+  const char* name;
+  std::vector<std::string> arguments;
+  int exitStatus;
+  std::string message;
+  bool tracesFirst = false;  // the error comes after the trace has begun
+};
+
+void PrintTo(const BadRun& bad, std::ostream* out) { *out << bad.name; }
+
+class RunError : public testing::TestWithParam<BadRun> {
+ protected:
+  static ScratchFolder& Folder() {
+    static ScratchFolder folder;
+    return folder;
+  }
+};
+
+// Placeholders in the arguments and the message: @ is the scratch folder.
+std::string Expanded(std::string text, const std::string& folder) {
+  for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, folder);
+  return text;
+}
+
+TEST_P(RunError, IsOneLineWithTheFixAndTheExitStatus) {
+  const std::string folder = Folder().path();
+  Folder().Write("syntax.toml", "plugin = 'lstest-once'\n[[cycle]\n");
+  Folder().Write("unknown.toml", "plugin = 'nope'\n[[cycle]]\nsend = ['plan']\n");
+  Folder().Write("none.toml", "[[cycle]]\nsend = ['plan']\n");
+  Folder().Write("not-a-library.so", "text");
+  Folder().Write("path.toml", "plugin = 'not-a-library.so'\n[[cycle]]\nsend = ['plan']\n");
+  std::vector<std::string> arguments;
+  for (const std::string& argument : GetParam().arguments)
+    arguments.push_back(Expanded(argument, folder));
+  const ProgramResult result = RunAiHost(arguments);
+  EXPECT_EQ(result.exitStatus, GetParam().exitStatus) << result.err;
+  EXPECT_EQ(result.out.empty(), !GetParam().tracesFirst) << result.out;
+  ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
+  const std::string expected = Expanded(GetParam().message, folder);
+  EXPECT_NE(result.err.find(expected), std::string::npos) << result.err << "expected: " << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, RunError,
+    testing::Values(
+        BadRun{"MissingFile",
+               {"run", "@/missing.toml"},
+               1,
+               "ai-host: @/missing.toml: no such file; check the path"},
+        BadRun{"TomlSyntax",
+               {"run", "@/syntax.toml"},
+               1,
+               "ai-host: @/syntax.toml:2:9: TOML syntax error:"},
+        BadRun{"UnknownConfiguration",
+               {"run", "@/unknown.toml"},
+               1,
+               "ai-host: @/unknown.toml:1: 'plugin': unknown configuration 'nope' (tried "},
+        BadRun{"UnknownConfigurationOption",
+               {"run", "@/none.toml", "--plugin", "nope"},
+               1,
+               "ai-host: --plugin: unknown configuration 'nope'"},
+        BadRun{"NoPlugin",
+               {"run", "@/none.toml"},
+               1,
+               "ai-host: @/none.toml: names no plug-in; add plugin = \"lstest-once\""},
+        // A path in the scenario is relative to the scenario's folder.
+        BadRun{
+            "CannotLoad", {"run", "@/path.toml"}, 1, "ai-host: @/not-a-library.so: cannot load: "},
+        BadRun{
+            "NoEntryPoint",
+            {"run", "@/none.toml", "--plugin", FixturePlugin("no-entry-point")},
+            1,
+            "no IPCProcessMsg exported (is this a plug-in of this protocol?) (given by --plugin)"},
+        BadRun{"ExceptionOutOfThePlugin",
+               {"run", "@/none.toml", "--plugin", FixturePlugin("throws")},
+               1,
+               "ai-host: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_PLAN in "
+               "cycle 1): planning failed",
+               true},
+        BadRun{"NoScenario", {"run"}, 2, "ai-host: SCENARIO is required (see ai-host run --help)"},
+        BadRun{"BadTrace", {"run", "@/none.toml", "--trace", "xml"}, 2, "--trace"},
+        BadRun{"UnknownOption", {"run", "@/none.toml", "--fast"}, 2, "--fast"},
+        BadRun{"NoCommand", {"frobnicate"}, 2, "frobnicate"}));
+
+TEST(RunCommand, HelpDescribesScenariosAndWherePluginsAreFound) {
+  const ProgramResult result = RunAiHost({"run", "--help"});
+  EXPECT_EQ(result.exitStatus, 0);
+  for (const char* part : {"--plugin PATH|CONFIGURATION", "--trace text|json", "[[cycle]]",
+                           "send = [\"plan\", \"world\"]", "[[cycle.team]]",
+                           "/lib/ai/NAME/libAI.so", "/NAME/libAI.so", "Exit status"}) {
+    EXPECT_NE(result.out.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "CrashReport.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define AI_HOST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AI_HOST_UNDER_ASAN 1
+#endif
+#endif
+
+namespace aihost {
+namespace {
+
+char activity[256] = "loading the plug-in";
+char plugin[1024] = "";
+
+void Append(char* buffer, std::size_t size, const char* text) {
+  const std::size_t used = std::strlen(buffer);
+  std::size_t i = 0;
+  while (used + i + 1 < size && text[i] != '\0') {
+    buffer[used + i] = text[i];
+    ++i;
+  }
+  buffer[used + i] = '\0';
+}
+
+#ifndef AI_HOST_UNDER_ASAN
+alignas(16) char alternateStack[64 * 1024];
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGFPE: return "SIGFPE";
+    case SIGILL: return "SIGILL";
+    case SIGABRT: return "SIGABRT";
+    default: return "a signal";
+  }
+}
+
+// Only async-signal-safe calls: building the line in a stack buffer, write, _exit.
+void OnCrash(int signal) {
+  char line[2048] = "ai-host: the plug-in crashed (";
+  Append(line, sizeof line, SignalName(signal));
+  Append(line, sizeof line, ") while handling ");
+  Append(line, sizeof line, activity);
+  Append(line, sizeof line, "; run `ai-host validate ");
+  Append(line, sizeof line, plugin);
+  Append(line, sizeof line, "` to find the fault\n");
+  const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
+  (void)written;
+  _exit(1);
+}
+#endif
+
+}  // namespace
+
+void InstallCrashReport(const std::string& pluginPath) {
+  plugin[0] = '\0';
+  Append(plugin, sizeof plugin, pluginPath.c_str());
+#ifndef AI_HOST_UNDER_ASAN
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_handler = OnCrash;
+  action.sa_flags = SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    sigaction(signal, &action, nullptr);
+#endif
+}
+
+void SetCrashActivity(const std::string& now) {
+  activity[0] = '\0';
+  Append(activity, sizeof activity, now.c_str());
+}
+
+}  // namespace aihost

@@ -1,0 +1,130 @@
+#include "RunCommand.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "CrashReport.h"
+#include "ExitCode.h"
+#include "LocatorHelp.h"
+#include "host/PluginLibrary.h"
+#include "host/ScenarioLoader.h"
+#include "host/ScenarioRunner.h"
+#include "host/Trace.h"
+
+namespace aihost {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kScenarioHelp = R"~(
+A scenario is a TOML file:
+  description = "..."                 optional, shown at the start
+  plugin = "lstest-once"              a configuration name or a library path (relative to the
+                                      file); --plugin overrides it
+  plan = 'GoToPoint("1.5", "-2")'     the host's initial action plan (TOML literal strings
+                                      keep the quotes readable)
+  [[cycle]]                           one section per cycle, in order
+  send = ["plan", "world"]            what the host sends, in order: "plan", "world",
+                                      "destroy", "init" (IPC_MSG_INIT, IPC_MSG_SET_CALLBACK)
+  status = 3                          the answer to IPC_MSG_GET_STATUS
+  plan = 'Kick("1")'                  optional: the host replaces its plan first
+  note = "..."                        optional, shown with the cycle
+  [[cycle.team]], [[cycle.opponents]] the two player lists: id = 7, value = 0.5,
+                                      vector_a = { x = 1.0, y = 2.0, z = 0.0, tag = 1 }, vector_b
+  [[cycle.flags]]                     id = 1, vector_a, vector_b
+An answer left out is left unwritten, as a real host might. The host keeps its own plan, sends
+it as the plan text of every plan request and applies each edit text it gets back; a malformed
+or out-of-range edit text is shown with its command and offset and leaves the plan as it was.
+Examples: examples/kickoff.toml, examples/world.toml.
+)~";
+
+std::string Located(const std::string& file, int line) {
+  return file + (line > 0 ? ":" + std::to_string(line) : "");
+}
+
+// The library to load: --plugin (relative to the working folder) before the scenario's
+// (relative to the scenario's folder).
+std::string ChoosePlugin(const RunOptions& options, const Scenario& scenario,
+                         const PluginLocator& locator) {
+  if (!options.plugin.empty()) {
+    try {
+      return locator.Resolve(options.plugin);
+    } catch (const LocateError& error) {
+      throw ScenarioError(std::string("--plugin: ") + error.what());
+    }
+  }
+  if (scenario.plugin.empty()) {
+    throw ScenarioError(scenario.file +
+                        ": names no plug-in; add plugin = \"lstest-once\" (a "
+                        "configuration or a library path) to it, or pass --plugin");
+  }
+  try {
+    return locator.Resolve(scenario.plugin, fs::path(scenario.file).parent_path());
+  } catch (const LocateError& error) {
+    throw ScenarioError(Located(scenario.file, scenario.pluginLine) +
+                        ": 'plugin': " + error.what());
+  }
+}
+
+}  // namespace
+
+CLI::App* AddRunCommand(CLI::App& app, RunOptions& options, const PluginLocator& locator) {
+  CLI::App* run = app.add_subcommand(
+      "run", "Play a scenario against a plug-in and trace every call, edit text and log line");
+  run->add_option("SCENARIO", options.scenario, "the scenario file (TOML)")
+      ->required()
+      ->type_name("FILE");
+  run->add_option("--plugin", options.plugin,
+                  "the plug-in to load instead of the scenario's: a configuration name or a "
+                  "library path")
+      ->type_name("PATH|CONFIGURATION");
+  run->add_option("--trace", options.trace,
+                  "text (default): one line per call, for people; json: JSON Lines, one object "
+                  "per message sent, call and cycle end, for tools")
+      ->check(CLI::IsMember({"text", "json"}).description(""))
+      ->type_name("text|json");
+  run->footer(std::string(kScenarioHelp) + "\n" + LocatorHelp(locator) +
+              "Exit status: 0 when the scenario ran to its end, 1 on an error (file, plug-in, a "
+              "crash or an exception out of the plug-in), 2 on a usage error.");
+  return run;
+}
+
+int RunScenario(const RunOptions& options, const PluginLocator& locator) {
+  Scenario scenario;
+  std::string plugin;
+  try {
+    scenario = LoadScenario(options.scenario);
+    plugin = ChoosePlugin(options, scenario, locator);
+  } catch (const ScenarioError& error) {
+    std::cerr << "ai-host: " << error.what() << std::endl;
+    return kExitFailure;
+  }
+  InstallCrashReport(plugin);
+  std::optional<PluginLibrary> library;
+  try {
+    library.emplace(PluginLibrary::Load(plugin));
+  } catch (const LoadError& error) {
+    std::cerr << "ai-host: " << error.what()
+              << (options.plugin.empty()
+                      ? " (named in " + Located(scenario.file, scenario.pluginLine) + ")"
+                      : std::string(" (given by --plugin)"))
+              << "; build the plug-in, or name another" << std::endl;
+    return kExitFailure;
+  }
+  const std::unique_ptr<Trace> trace =
+      options.trace == "json" ? MakeJsonTrace(std::cout) : MakeTextTrace(std::cout);
+  ScenarioRunner runner(scenario, std::move(*library), *trace);
+  runner.onActivity = SetCrashActivity;
+  try {
+    runner.Run();
+  } catch (const RunError& error) {
+    std::cout.flush();
+    std::cerr << "ai-host: " << error.what() << std::endl;
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace aihost

@@ -1,0 +1,22 @@
+// `ai-host run SCENARIO`: plays a scenario against a plug-in and traces every call.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "host/PluginLocator.h"
+
+namespace aihost {
+
+struct RunOptions {
+  std::string scenario;
+  std::string plugin;  // overrides the scenario's; empty: take the scenario's
+  std::string trace = "text";
+};
+
+// Adds the subcommand and its help to `app`.
+CLI::App* AddRunCommand(CLI::App& app, RunOptions& options, const PluginLocator& locator);
+
+int RunScenario(const RunOptions& options, const PluginLocator& locator);
+
+}  // namespace aihost

@@ -1,0 +1,217 @@
+#include "ValidateCommand.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
+#include "ExitCode.h"
+#include "LocatorHelp.h"
+#include "host/TraceValue.h"
+#include "host/Validator.h"
+
+namespace aihost {
+namespace {
+
+namespace fs = std::filesystem;
+using V = TraceValue;
+
+std::size_t NameWidth() {
+  std::size_t width = 0;
+  for (const ValidationCheck& check : ValidationChecks())
+    width = std::max(width, std::strlen(check.name));
+  return width;
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+}
+
+void PrintList(const std::vector<const ValidationCheck*>& checks, bool json) {
+  if (json) {
+    std::vector<V> items;
+    for (const ValidationCheck* check : checks) {
+      items.push_back(V::Object({{"name", V::Word(check->name)},
+                                 {"description", V::Word(check->description)},
+                                 {"randomised", V::Bool(check->randomised)}}));
+    }
+    std::cout << V::List(std::move(items)).ToJson() << std::endl;
+    return;
+  }
+  for (const ValidationCheck* check : checks) {
+    std::cout << Padded(check->name, NameWidth() + 2) << check->description
+              << (check->randomised ? " [takes --seed]" : "") << '\n';
+  }
+  std::cout.flush();
+}
+
+void PrintReport(const CheckReport& report) {
+  std::cout << Padded(CheckResultName(report.outcome.result), 9)
+            << Padded(report.check->name, NameWidth() + 2) << report.check->description << '\n';
+  if (!report.outcome.detail.empty()) std::cout << "         " << report.outcome.detail << '\n';
+  std::cout.flush();
+}
+
+struct Tally {
+  int counts[5] = {};
+  int of(CheckResult result) const { return counts[static_cast<int>(result)]; }
+};
+
+Tally Count(const std::vector<CheckReport>& reports) {
+  Tally tally;
+  for (const CheckReport& report : reports) ++tally.counts[static_cast<int>(report.outcome.result)];
+  return tally;
+}
+
+std::string TallyLine(const Tally& tally) {
+  return std::to_string(tally.of(CheckResult::Pass)) + " passed, " +
+         std::to_string(tally.of(CheckResult::Fail)) + " failed, " +
+         std::to_string(tally.of(CheckResult::Crash)) + " crashed, " +
+         std::to_string(tally.of(CheckResult::Timeout)) + " timed out, " +
+         std::to_string(tally.of(CheckResult::Skip)) + " skipped";
+}
+
+void PrintJson(const std::string& plugin, const ValidateOptions& options, std::uint64_t seed,
+               const std::vector<CheckReport>& reports) {
+  std::vector<V> checks;
+  for (const CheckReport& report : reports) {
+    checks.push_back(V::Object({{"name", V::Word(report.check->name)},
+                                {"description", V::Word(report.check->description)},
+                                {"result", V::Word(CheckResultName(report.outcome.result))},
+                                {"detail", V::Text(report.outcome.detail)}}));
+  }
+  const Tally tally = Count(reports);
+  const V document = V::Object({
+      {"plugin", V::Text(plugin)},
+      {"seed", V::Word(std::to_string(seed))},
+      {"mode", V::Word(options.inProcess ? "in-process" : "child-process")},
+      {"timeout_seconds", V::Double(options.timeoutSeconds)},
+      {"checks", V::List(std::move(checks))},
+      {"passed", V::Int(tally.of(CheckResult::Pass))},
+      {"failed", V::Int(tally.of(CheckResult::Fail))},
+      {"crashed", V::Int(tally.of(CheckResult::Crash))},
+      {"timed_out", V::Int(tally.of(CheckResult::Timeout))},
+      {"skipped", V::Int(tally.of(CheckResult::Skip))},
+      {"result", V::Word(Passed(reports) ? "SUCCESS" : "FAILURE")},
+  });
+  std::cout << document.ToJson() << std::endl;
+}
+
+std::uint64_t DrawSeed() {
+  std::random_device device;
+  return (std::uint64_t{device()} << 32) ^ device();
+}
+
+}  // namespace
+
+CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
+                             const PluginLocator& locator) {
+  CLI::App* validate = app.add_subcommand(
+      "validate", "Check a plug-in against the protocol with a fixed list of named checks");
+  validate
+      ->add_option("PLUGIN", options.plugin, "the plug-in: a configuration name or a library path")
+      ->type_name("PATH|CONFIGURATION");
+  validate->add_flag("--list", options.list,
+                     "list the selected checks with a line on each, and stop");
+  validate
+      ->add_option("--include", options.include,
+                   "run only the checks matching NAME (a shell pattern like 'hostile-*'; "
+                   "repeatable)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
+  validate
+      ->add_option("--exclude", options.exclude,
+                   "leave out the checks matching NAME (a shell pattern; repeatable)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
+  validate
+      ->add_option_function<std::uint64_t>(
+          "--seed",
+          [&options](const std::uint64_t& seed) {
+            options.seed = seed;
+            options.seedGiven = true;
+          },
+          "the seed of the randomised checks (default: a new one each run, printed; a "
+          "failure prints the one to rerun it with)")
+      ->type_name("N");
+  validate->add_flag("--json", options.json, "print one JSON document instead of text, for CI");
+  validate->add_flag("--in-process", options.inProcess,
+                     "run the checks in this process, for a debugger; a crash then ends the run");
+  validate
+      ->add_option("--timeout", options.timeoutSeconds,
+                   "seconds a check may take in its child process before it is TIMEOUT "
+                   "(default 10)")
+      ->type_name("SECONDS");
+  validate->footer(
+      "Each check runs in a child process of its own (unless --in-process), so a crash shows as "
+      "CRASH and a hang as TIMEOUT instead of ending the run. Results: PASS, FAIL, CRASH, "
+      "TIMEOUT, SKIP; then one line, SUCCESS (nothing failed, crashed or timed out) or FAILURE.\n" +
+      LocatorHelp(locator) +
+      "Exit status: 0 on SUCCESS, 1 on FAILURE or an error, 2 on a usage error (also when the "
+      "selection is empty).");
+  return validate;
+}
+
+int Validate(const ValidateOptions& options, const PluginLocator& locator) {
+  std::vector<const ValidationCheck*> checks;
+  try {
+    checks = SelectChecks(options.include, options.exclude);
+  } catch (const SelectionError& error) {
+    std::cerr << "ai-host: " << error.what() << std::endl;
+    return kExitUsage;
+  }
+  if (!(options.timeoutSeconds > 0.0) || options.timeoutSeconds > 86400.0) {
+    std::cerr << "ai-host: --timeout must be a number of seconds above 0 (and at most a day)"
+              << std::endl;
+    return kExitUsage;
+  }
+  if (options.list) {
+    PrintList(checks, options.json);
+    return kExitSuccess;
+  }
+  if (options.plugin.empty()) {
+    std::cerr << "ai-host: validate needs PLUGIN, a configuration name or a library path (see "
+                 "ai-host validate --help)"
+              << std::endl;
+    return kExitUsage;
+  }
+  std::string plugin;
+  try {
+    plugin = locator.Resolve(options.plugin);
+  } catch (const LocateError& error) {
+    std::cerr << "ai-host: " << error.what() << std::endl;
+    return kExitFailure;
+  }
+  std::error_code error;
+  if (!fs::is_regular_file(plugin, error)) {
+    std::cerr << "ai-host: " << plugin << ": no such file; build the plug-in or check the path"
+              << std::endl;
+    return kExitFailure;
+  }
+  CheckContext context{plugin, options.seedGiven ? options.seed : DrawSeed()};
+  RunSettings settings;
+  settings.inProcess = options.inProcess;
+  settings.timeout =
+      std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000));
+  if (!options.json) {
+    std::cout << "validating " << plugin << ": " << checks.size() << " checks, "
+              << (options.inProcess ? "in this process"
+                                    : "each in a child process (timeout " +
+                                          ShortestDouble(options.timeoutSeconds) + " s)")
+              << ", seed " << context.seed << std::endl;
+  }
+  const auto reports =
+      RunChecks(checks, context, settings,
+                options.json ? std::function<void(const CheckReport&)>{} : PrintReport);
+  if (options.json) {
+    PrintJson(plugin, options, context.seed, reports);
+  } else {
+    std::cout << (Passed(reports) ? "SUCCESS: " : "FAILURE: ") << TallyLine(Count(reports))
+              << std::endl;
+  }
+  return Passed(reports) ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace aihost
