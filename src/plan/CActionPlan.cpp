@@ -1,12 +1,9 @@
 #include "plan/CActionPlan.h"
 
-#include <locale>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 #include "skills/CHighSkill.h"
-#include "skills/SkillTextWriter.h"
 
 namespace ai {
 
@@ -76,17 +73,18 @@ void CActionPlan::DeleteEdits() noexcept {
   edits.Reset();
 }
 
-// The stream has the classic locale: a global locale that the host set must not group the
-// digits of an index or otherwise change the command text. An output stream swallows a failure
-// of its buffer (memory running out as the text grows) and only sets badbit; rethrowing it keeps
-// a cut-off command from being logged and sent to the host as if it were whole.
+// Built by appending rather than on a text stream: std::to_string writes plain decimal with a
+// leading minus sign whatever global locale the host set, and ToString is exactly the text that
+// the stream insertion of a skill writes. The per-request cost of a stream was a tenth of a
+// small planning request.
 void CActionPlan::LogCommand(const char* word, std::int32_t index, const CHighSkill* skill) {
-  std::ostringstream command;
-  command.exceptions(std::ios_base::badbit);
-  command.imbue(std::locale::classic());
-  command << word << index;
-  if (skill != nullptr) command << ' ' << *skill;
-  LogCommand(command.str());
+  std::string command = word;
+  command += std::to_string(index);
+  if (skill != nullptr) {
+    command += ' ';
+    command += skill->ToString();
+  }
+  LogCommand(std::move(command));
 }
 
 void CActionPlan::LogCommand(std::string command) {

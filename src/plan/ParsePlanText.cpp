@@ -1,8 +1,9 @@
 // CActionPlan::ParsePlanText: the host's plan text into the working copy. It lives apart from
 // the rest of the plan because it is the one part that depends on the configuration's registry.
+#include <istream>
 #include <locale>
 #include <memory>
-#include <sstream>
+#include <streambuf>
 
 #include "plan/CActionPlan.h"
 #include "plan/SkillRegistry.h"
@@ -11,10 +12,25 @@
 #include "skills/SkillTextReader.h"
 
 namespace ai {
+namespace {
+
+// A read-only stream buffer over the text itself: the reader takes the characters straight from
+// the caller's string instead of from a second copy of it.
+class BorrowedTextBuffer : public std::streambuf {
+ public:
+  explicit BorrowedTextBuffer(const std::string& text) {
+    // The get area is only ever read; the cast serves the streambuf interface.
+    char* begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+  }
+};
+
+}  // namespace
 
 void CActionPlan::ParsePlanText(const std::string& text) {
   DeleteEdits();
-  std::istringstream in(text, std::ios_base::in);
+  BorrowedTextBuffer buffer(text);
+  std::istream in(&buffer);
   in.imbue(std::locale::classic());
   for (std::string name = ReadSkillName(in); !name.empty(); name = ReadSkillName(in)) {
     std::unique_ptr<CHighSkill> skill = CreateSkill(name);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace ai {
 
@@ -19,7 +20,7 @@ std::unique_ptr<CHighSkill> CreateSkill(const std::string& name);
 // The building blocks of a registry file: a table of these, looked up with CreateFromTable.
 // Plain data (string literals and function addresses), so a table needs no code at load time.
 struct SkillRegistryEntry {
-  const char* name;
+  std::string_view name;
   CHighSkill* (*create)();
 };
 
@@ -32,7 +33,8 @@ template <std::size_t Entries>
 std::unique_ptr<CHighSkill> CreateFromTable(const SkillRegistryEntry (&table)[Entries],
                                             const std::string& name) {
   for (const SkillRegistryEntry& entry : table) {
-    // Compares sizes as well, so a name with an embedded NUL never matches a shorter entry.
+    // Sizes first: most names are told apart by their length alone. Comparing sizes also means
+    // a name with an embedded NUL never matches a shorter entry.
     if (name == entry.name) return std::unique_ptr<CHighSkill>(entry.create());
   }
   return nullptr;

@@ -110,8 +110,17 @@ TEST(SkillTextReader, ReadParamsReplacesTheParametersHeld) {
 }
 
 TEST(SkillTextReader, WrittenTextReadsBackToTheSameSkill) {
+  // The long ones are read in more than one block, with a doubled quote at a block's edge.
+  const std::string longRun(255, 'x');
   const std::vector<Params> cases = {
-      {}, {""}, {"75.0"}, {"start", "1000"}, {"a\"b", "\"\"", "\""}, {"a,b)", "(", ",\""},
+      {},
+      {""},
+      {"75.0"},
+      {"start", "1000"},
+      {"a\"b", "\"\"", "\""},
+      {"a,b)", "(", ",\""},
+      {std::string(1000, 'p')},
+      {longRun + "\"" + longRun + "\"\"" + longRun, longRun + "\""},
   };
   for (const Params& params : cases) {
     const std::unique_ptr<CHighSkill> written = MakeSkill<CGoToPointHighSkill>(params);

@@ -1,0 +1,142 @@
+#include "plugin/InstantHost.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace aibench {
+namespace {
+
+InstantHost* activeHost = nullptr;
+
+using Slots = const void* const*;
+
+void* Writable(const void* slot) { return const_cast<void*>(slot); }
+
+std::int32_t ReadInt(const void* slot) {
+  std::int32_t value = 0;
+  std::memcpy(&value, slot, sizeof value);
+  return value;
+}
+
+void WriteInt(const void* slot, std::int32_t value) {
+  std::memcpy(Writable(slot), &value, sizeof value);
+}
+
+// Into the plug-in's vector by the byte offsets of the contract, as a host in any language does.
+void WriteVector(const void* vector, const InstantVector& value) {
+  auto* bytes = static_cast<unsigned char*>(Writable(vector));
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_X, &value.x, sizeof value.x);
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Y, &value.y, sizeof value.y);
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Z, &value.z, sizeof value.z);
+  std::memcpy(bytes + AI_VECTOR3D_OFFSET_TAG, &value.tag, sizeof value.tag);
+}
+
+InstantVector VectorNumber(int n) {
+  InstantVector vector;
+  vector.x = n * 1.5;
+  vector.y = n * -0.5;
+  vector.z = n * 0.25;
+  vector.tag = n;
+  return vector;
+}
+
+std::size_t CounterOf(int message) {
+  switch (message) {
+    case IPC_MSG_GET_PLAN_TEXT: return 0;
+    case IPC_MSG_GET_STATUS: return 1;
+    case IPC_MSG_GET_PLAYER_IDS: return 2;
+    case IPC_MSG_GET_PLAYER: return 3;
+    case IPC_MSG_GET_FLAGS: return 4;
+    case IPC_MSG_LOG: return 5;
+    case IPC_MSG_EDIT_PLAN: return 6;
+    default: return 7;
+  }
+}
+
+}  // namespace
+
+InstantHost::InstantHost() { Activate(); }
+
+InstantHost::~InstantHost() {
+  if (activeHost == this) activeHost = nullptr;
+}
+
+void InstantHost::Activate() { activeHost = this; }
+
+void InstantHost::Callback(int message, const void* inputs, const void* outputs) {
+  if (activeHost != nullptr) activeHost->Handle(message, inputs, outputs);
+}
+
+std::int64_t InstantHost::CallsOf(int message) const { return calls_[CounterOf(message)]; }
+
+void InstantHost::SetWorld(int team, int other, int flagCount) {
+  teamIds.clear();
+  otherIds.clear();
+  players.clear();
+  flags.clear();
+  for (int i = 0; i < team + other; ++i) {
+    (i < team ? teamIds : otherIds).push_back(i);
+    players.push_back({i * 0.1, VectorNumber(i), VectorNumber(-i)});
+  }
+  for (int j = 0; j < flagCount; ++j) flags.push_back({100 + j, VectorNumber(j), VectorNumber(-j)});
+}
+
+void InstantHost::Handle(int message, const void* inputs, const void* outputs) {
+  ++calls_[CounterOf(message)];
+  const auto in = static_cast<Slots>(inputs);
+  const auto out = static_cast<Slots>(outputs);
+  switch (message) {
+    case IPC_MSG_GET_PLAN_TEXT:
+      if (*static_cast<const unsigned char*>(in[0]) != 0) {
+        *static_cast<const char**>(Writable(out[0])) = planText;
+      }
+      break;
+    case IPC_MSG_GET_STATUS: WriteInt(out[0], status); break;
+    case IPC_MSG_GET_PLAYER_IDS: AnswerPlayerIds(out); break;
+    case IPC_MSG_GET_PLAYER: AnswerPlayer(in, out); break;
+    case IPC_MSG_GET_FLAGS: AnswerFlags(out); break;
+    case IPC_MSG_EDIT_PLAN: lastEdit.assign(static_cast<const char*>(in[0])); break;
+    default: break;
+  }
+}
+
+void InstantHost::AnswerPlayerIds(Slots outputs) const {
+  if (outputs[2] == nullptr) {
+    WriteInt(outputs[0], static_cast<std::int32_t>(teamIds.size()));
+    WriteInt(outputs[1], static_cast<std::int32_t>(otherIds.size()));
+    return;
+  }
+  const auto fill = [](const void* array, const std::vector<std::int32_t>& ids, std::int32_t n) {
+    const std::size_t written = std::min(ids.size(), static_cast<std::size_t>(std::max(n, 0)));
+    std::memcpy(Writable(array), ids.data(), written * sizeof(std::int32_t));
+  };
+  fill(outputs[2], teamIds, ReadInt(outputs[0]));
+  fill(outputs[3], otherIds, ReadInt(outputs[1]));
+}
+
+void InstantHost::AnswerPlayer(Slots inputs, Slots outputs) const {
+  const std::int32_t id = ReadInt(inputs[1]);
+  if (id < 0 || static_cast<std::size_t>(id) >= players.size()) return;
+  const InstantPlayer& player = players[static_cast<std::size_t>(id)];
+  std::memcpy(Writable(outputs[0]), &player.value, sizeof player.value);
+  WriteVector(outputs[1], player.vectorA);
+  WriteVector(outputs[2], player.vectorB);
+}
+
+void InstantHost::AnswerFlags(Slots outputs) const {
+  if (outputs[1] == nullptr) {
+    WriteInt(outputs[0], static_cast<std::int32_t>(flags.size()));
+    return;
+  }
+  const std::int32_t n = std::min(ReadInt(outputs[0]), static_cast<std::int32_t>(flags.size()));
+  auto* ids = static_cast<std::int32_t*>(Writable(outputs[1]));
+  const auto* vectorsA = static_cast<const void* const*>(outputs[2]);
+  const auto* vectorsB = static_cast<const void* const*>(outputs[3]);
+  for (std::int32_t j = 0; j < n; ++j) {
+    ids[j] = flags[static_cast<std::size_t>(j)].id;
+    WriteVector(vectorsA[j], flags[static_cast<std::size_t>(j)].vectorA);
+    WriteVector(vectorsB[j], flags[static_cast<std::size_t>(j)].vectorB);
+  }
+}
+
+}  // namespace aibench
