@@ -168,6 +168,7 @@ ReallocFunction RealRealloc() {
   return real;
 }
 
+#if !defined(_WIN32)
 // Looked up once at start-up rather than on the first realloc: that first call may come from
 // inside dlerror (which formats its message with asprintf), and looking up a symbol there resets
 // the very error state dlerror is reading, which it then reads after it was freed.
@@ -175,6 +176,7 @@ struct RealReallocAtStartUp {
   RealReallocAtStartUp() { RealRealloc(); }
 };
 const RealReallocAtStartUp realReallocAtStartUp;
+#endif
 
 #if defined(_WIN32)
 // The first exception a thread throws makes the MinGW runtime allocate its per-thread exception
