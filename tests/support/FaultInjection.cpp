@@ -11,8 +11,28 @@
 #include <cstring>
 #include <new>
 
+// Live blocks are tracked where free can be interposed (with the GNU C library, which exports its
+// own free as __libc_free to forward to): not on Windows, whose C runtime cannot be
+// replaced from the executable, and not under AddressSanitizer, which replaces malloc and free
+// itself (interposing free there would hand its blocks to the C library); its builds find leaks
+// with LeakSanitizer instead.
+#if defined(_WIN32) || !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+#define FAULT_INJECTION_TRACKS_LIVE_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FAULT_INJECTION_TRACKS_LIVE_BLOCKS 0
+#endif
+#endif
+#ifndef FAULT_INJECTION_TRACKS_LIVE_BLOCKS
+#define FAULT_INJECTION_TRACKS_LIVE_BLOCKS 1
+#endif
+
 namespace faultinjection {
 namespace {
+
+// The blocks of one request number in the hundreds; a table scanned from its end (blocks are
+// mostly freed soon after they are made) is simpler than a hash and fast enough.
+constexpr std::size_t kTrackedCapacity = 16384;
 
 // Plain data only: operator new runs before and after every static constructor and destructor.
 struct State {
@@ -24,12 +44,56 @@ struct State {
   bool recordingResizes = false;
   std::size_t resizeCount = 0;
   std::size_t resizeBytes[4096] = {};
+  int pauses = 0;
+  bool tracking = false;
+  bool trackingOverflowed = false;
+  std::size_t trackedCount = 0;
+  void* tracked[kTrackedCapacity] = {};
 };
 
 State state;
 
+bool UnderTest() { return state.pauses == 0; }
+
+void Track(void* block) {
+  if (!FAULT_INJECTION_TRACKS_LIVE_BLOCKS || block == nullptr) return;
+  if (!state.tracking || !UnderTest()) return;
+  if (state.trackedCount == kTrackedCapacity) {
+    state.trackingOverflowed = true;
+    return;
+  }
+  state.tracked[state.trackedCount++] = block;
+}
+
+// Removes a freed block from the table; returns whether it was there.
+bool Untrack(void* block) {
+  if (block == nullptr) return false;
+  for (std::size_t i = state.trackedCount; i-- > 0;) {
+    if (state.tracked[i] == block) {
+      state.tracked[i] = state.tracked[--state.trackedCount];
+      return true;
+    }
+  }
+  return false;
+}
+
+// After a realloc: a tracked block keeps its entry under its new address, a failed resize leaves
+// it as it was, realloc(block, 0) that freed it removes it, and a new block is tracked as any
+// other.
+void TrackResize(void* block, void* resized, std::size_t bytes) {
+  if (resized == nullptr) {
+    if (bytes == 0) Untrack(block);
+    return;
+  }
+  if (Untrack(block)) {
+    state.tracked[state.trackedCount++] = resized;  // the entry just removed made room
+  } else if (block == nullptr) {
+    Track(resized);
+  }
+}
+
 bool ShouldFail() {
-  if (!state.armed) return false;
+  if (!state.armed || !UnderTest()) return false;
   const long current = ++state.counted;
   const bool fail =
       state.mode == Mode::Persistent ? current >= state.failAt : current == state.failAt;
@@ -39,7 +103,9 @@ bool ShouldFail() {
 
 void* AllocateOrNull(std::size_t bytes) {
   if (ShouldFail()) return nullptr;
-  return std::malloc(bytes == 0 ? 1 : bytes);
+  void* block = std::malloc(bytes == 0 ? 1 : bytes);
+  Track(block);
+  return block;
 }
 
 void* AllocateOrThrow(std::size_t bytes) {
@@ -55,10 +121,12 @@ void* AllocateAlignedOrNull(std::size_t bytes, std::align_val_t alignment) {
   const std::size_t align = static_cast<std::size_t>(alignment);
   const std::size_t rounded = (bytes + align - 1) / align * align;
 #if defined(_WIN32)
-  return _aligned_malloc(rounded == 0 ? align : rounded, align);
+  void* block = _aligned_malloc(rounded == 0 ? align : rounded, align);
 #else
-  return std::aligned_alloc(align, rounded == 0 ? align : rounded);
+  void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded);
 #endif
+  Track(block);
+  return block;
 }
 
 void ReleaseAligned(void* block) noexcept {
@@ -99,6 +167,16 @@ ReallocFunction RealRealloc() {
   }
   return real;
 }
+
+#if !defined(_WIN32)
+// Looked up once at start-up rather than on the first realloc: that first call may come from
+// inside dlerror (which formats its message with asprintf), and looking up a symbol there resets
+// the very error state dlerror is reading, which it then reads after it was freed.
+struct RealReallocAtStartUp {
+  RealReallocAtStartUp() { RealRealloc(); }
+};
+const RealReallocAtStartUp realReallocAtStartUp;
+#endif
 
 #if defined(_WIN32)
 // The first exception a thread throws makes the MinGW runtime allocate its per-thread exception
@@ -146,6 +224,21 @@ void StopRecordingResizes() { state.recordingResizes = false; }
 std::size_t RecordedResizeCount() { return state.resizeCount; }
 std::size_t RecordedResizeBytes(std::size_t index) { return state.resizeBytes[index]; }
 
+void Pause() { ++state.pauses; }
+void Resume() { --state.pauses; }
+
+bool LiveTrackingAvailable() { return FAULT_INJECTION_TRACKS_LIVE_BLOCKS != 0; }
+
+void StartTracking() {
+  state.trackedCount = 0;
+  state.trackingOverflowed = false;
+  state.tracking = true;
+}
+
+void StopTracking() { state.tracking = false; }
+long LiveTrackedBlocks() { return static_cast<long>(state.trackedCount); }
+bool TrackingOverflowed() { return state.trackingOverflowed; }
+
 }  // namespace faultinjection
 
 using faultinjection::AllocateAlignedOrNull;
@@ -161,8 +254,20 @@ extern "C" void* realloc(void* block, std::size_t bytes) {
     state.resizeBytes[state.resizeCount++] = bytes;
   }
   if (faultinjection::ShouldFail()) return nullptr;
-  return faultinjection::RealRealloc()(block, bytes);
+  void* resized = faultinjection::RealRealloc()(block, bytes);
+  faultinjection::TrackResize(block, resized, bytes);
+  return resized;
 }
+
+#if FAULT_INJECTION_TRACKS_LIVE_BLOCKS
+// The C library exports its own free under this name; the replacement below forwards to it.
+extern "C" void __libc_free(void* block);
+
+extern "C" void free(void* block) noexcept {
+  if (faultinjection::state.trackedCount != 0) faultinjection::Untrack(block);
+  __libc_free(block);
+}
+#endif
 
 void* operator new(std::size_t bytes) { return AllocateOrThrow(bytes); }
 void* operator new[](std::size_t bytes) { return AllocateOrThrow(bytes); }

@@ -12,6 +12,16 @@
 // Counting starts when a failure is armed: allocation number `n` (1-based, counted from arming)
 // fails, once (transient) or together with every later one (persistent). The tests drive the
 // plug-in from one thread; the switches are plain data and not meant for concurrent use.
+//
+// Pausing: while paused, allocations are neither counted, failed nor tracked. A test host pauses
+// while it answers a callback, so that only the plug-in's own allocations are under test and the
+// host's bookkeeping (records of the calls) never fails or shows up as a leak.
+//
+// Live tracking: in builds without AddressSanitizer the C library's free is interposed as well,
+// and every block allocated while tracking is on (operator new of any form, or realloc) is kept
+// in a table until it is freed. A count back at 0 after a request shows that the request left
+// nothing behind. AddressSanitizer owns malloc and free in its builds and finds leaks with
+// LeakSanitizer instead, so tracking is not available there.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +46,21 @@ void StopRecordingResizes();
 std::size_t RecordedResizeCount();
 std::size_t RecordedResizeBytes(std::size_t index);
 
+// Pauses nest: allocations are under test again once every Pause has been resumed.
+void Pause();
+void Resume();
+
+// Whether this build can track live blocks (false under AddressSanitizer).
+bool LiveTrackingAvailable();
+// Empties the table and tracks every block allocated from now on.
+void StartTracking();
+// Stops adding blocks; freeing a block that is still in the table removes it as before.
+void StopTracking();
+// Blocks allocated while tracking that have not been freed yet.
+long LiveTrackedBlocks();
+// True when more blocks were live at once than the table holds; the count is then unreliable.
+bool TrackingOverflowed();
+
 // Arms on construction and disarms on destruction.
 class ScopedFailure {
  public:
@@ -43,6 +68,14 @@ class ScopedFailure {
   ScopedFailure(const ScopedFailure&) = delete;
   ScopedFailure& operator=(const ScopedFailure&) = delete;
   ~ScopedFailure() { Disarm(); }
+};
+
+class ScopedPause {
+ public:
+  ScopedPause() { Pause(); }
+  ScopedPause(const ScopedPause&) = delete;
+  ScopedPause& operator=(const ScopedPause&) = delete;
+  ~ScopedPause() { Resume(); }
 };
 
 }  // namespace faultinjection

@@ -1,0 +1,255 @@
+// The whole entry point, driven by a host that the input plays: the input decides the sequence
+// of messages (instance lifecycle, requests, unknown message values, null arrays and slots) and,
+// through FuzzedHost, every answer to every callback.
+//
+// Besides what the sanitizers and libFuzzer's leak check find, each step is held to a model:
+// the instance's state decides whether a request makes any host call; a world refresh must leave
+// exactly the world the host described; a planning request must make exactly the calls and send
+// exactly the edit text that the configuration's planning step and one-shot rule call for. The
+// one-shot flag belongs to the loaded library and so lives on from input to input, here as in
+// the plug-in: the model's copy lives as long as the process, like the flag it mirrors.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "ai/ipc.h"
+#include "entry/FuzzedHost.h"
+#include "plugin/CPlugin.h"
+#include "plugin/CurrentPlugin.h"
+#include "world/CFlag.h"
+#include "world/CPlayer.h"
+
+namespace {
+
+using fuzzcheck::Require;
+using fuzzhost::FuzzedHost;
+using fuzzhost::Verdict;
+
+const std::string kConfiguration = AI_FUZZ_CONFIGURATION;
+
+constexpr int kPlanText = IPC_MSG_GET_PLAN_TEXT;
+constexpr int kStatus = IPC_MSG_GET_STATUS;
+constexpr int kLog = IPC_MSG_LOG;
+constexpr int kEdit = IPC_MSG_EDIT_PLAN;
+
+std::vector<std::string> KnownSkills() {
+  if (kConfiguration == "turn-once") {
+    return {"GoToPoint", "Kick", "StandUp", "TurnToBall", "WalkBack"};
+  }
+  return {"GoToPoint", "Kick", "StandUp", "Turn", "LSTest"};
+}
+
+std::string InsertCommand() {
+  if (kConfiguration == "lstest-once") return R"(insert -1 LSTest("start", "1000"))";
+  if (kConfiguration == "lstest-on-status") return R"(insert -1 LSTest("start", "100.0"))";
+  return R"(insert -1 Turn("75.0"))";
+}
+
+// The one-shot flag of lstest-once (pending) and turn-once (taken), as the library holds it.
+bool actionPending = true;
+bool actionTaken = false;
+
+enum class Instance { None, Created, Ready };
+
+class Driver {
+ public:
+  explicit Driver(FuzzedDataProvider& input) : input_(input), host_(input, KnownSkills()) {}
+
+  void Step() {
+    switch (input_.ConsumeIntegralInRange(0, 11)) {
+      case 0: Init(); break;
+      case 1: InitWithoutReplySlot(); break;
+      case 2:
+      case 3: SetCallback(&FuzzedHost::Callback); break;
+      case 4: SetCallback(nullptr); break;
+      case 5: Send(IPC_MSG_SET_CALLBACK, nullptr, nullptr); break;
+      case 6: Destroy(); break;
+      case 7:
+      case 8: Plan(); break;
+      case 9:
+      case 10: UpdateWorld(); break;
+      default: UnknownMessage(); break;
+    }
+    CheckInstance();
+  }
+
+  void Destroy() {
+    Send(IPC_MSG_DESTROY, nullptr, nullptr);
+    instance_ = Instance::None;
+  }
+
+ private:
+  void Send(int message, const void* inputs, const void* outputs) {
+    host_.BeginRequest();
+    IPCProcessMsg(message, inputs, outputs);
+    Require(host_.PlanTextReturned(), "the plan text was never returned to the host");
+    const bool handled = message == IPC_MSG_PLAN || message == IPC_MSG_UPDATE_WORLD;
+    if (!handled || instance_ != Instance::Ready) {
+      Require(host_.messages().empty(), "a host call where none may be made");
+    }
+  }
+
+  void Init() {
+    std::int32_t reply = -1;
+    const void* outputs[1] = {&reply};
+    Send(IPC_MSG_INIT, nullptr, outputs);
+    Require(reply == AI_INIT_REPLY, "IPC_MSG_INIT did not reply 3");
+    instance_ = Instance::Created;
+  }
+
+  void InitWithoutReplySlot() {
+    const void* outputs[1] = {nullptr};
+    Send(IPC_MSG_INIT, nullptr, input_.ConsumeBool() ? outputs : nullptr);
+    instance_ = Instance::Created;
+  }
+
+  void SetCallback(IPCHostCallback callback) {
+    const void* inputs[1] = {nullptr};
+    std::memcpy(&inputs[0], &callback, sizeof callback);
+    Send(IPC_MSG_SET_CALLBACK, inputs, nullptr);
+    if (instance_ != Instance::None) {
+      instance_ = callback != nullptr ? Instance::Ready : Instance::Created;
+    }
+  }
+
+  // Any value that is not one of the five messages, with arrays whose slots point to zeroes.
+  void UnknownMessage() {
+    int message = input_.ConsumeIntegral<int>();
+    if (message == IPC_MSG_INIT || message == IPC_MSG_SET_CALLBACK || message == IPC_MSG_DESTROY ||
+        message == IPC_MSG_PLAN || message == IPC_MSG_UPDATE_WORLD) {
+      message = 0;
+    }
+    alignas(8) unsigned char zeroes[64] = {};
+    const void* slots[4] = {zeroes, zeroes, zeroes, zeroes};
+    const bool arrays = input_.ConsumeBool();
+    Send(message, arrays ? slots : nullptr, arrays ? slots : nullptr);
+  }
+
+  void CheckInstance() const {
+    const ai::CPlugin* plugin = ai::CurrentPlugin();
+    Require((plugin != nullptr) == (instance_ != Instance::None), "instance state");
+    if (plugin == nullptr) return;
+    Require((plugin->callback != nullptr) == (instance_ == Instance::Ready), "callback state");
+  }
+
+  void UpdateWorld() {
+    Send(IPC_MSG_UPDATE_WORLD, nullptr, nullptr);
+    if (instance_ != Instance::Ready) return;
+    Require(host_.WorldRefreshComplete(), "the world refresh stopped before its last call");
+    const ai::CPlugin& plugin = *ai::CurrentPlugin();
+    const fuzzhost::ExpectedWorld& world = host_.expectedWorld();
+    CheckPlayers(plugin.teamPlayers, world.teamPlayers);
+    CheckPlayers(plugin.otherPlayers, world.otherPlayers);
+    Require(plugin.flags.count == static_cast<std::int32_t>(world.flags.size()), "flag count");
+    for (std::int32_t j = 0; j < plugin.flags.count; ++j) {
+      const ai::CFlag& flag = *plugin.flags.items[j];
+      Require(flag.id == world.flags[j].id, "flag id");
+      Require(SameVector(flag.vectorA, world.flags[j].vectorA) &&
+                  SameVector(flag.vectorB, world.flags[j].vectorB),
+              "flag vectors");
+    }
+  }
+
+  static bool SameVector(const ai::Vector3D& stored, const fuzzhost::VectorBytes& expected) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&stored) + AI_VECTOR3D_OFFSET_X;
+    return std::memcmp(bytes, expected.bytes, sizeof expected.bytes) == 0;
+  }
+
+  static void CheckPlayers(const ai::CStack<ai::CPlayer*>& list,
+                           const std::vector<fuzzhost::ExpectedPlayer>& expected) {
+    Require(list.count == static_cast<std::int32_t>(expected.size()), "player count");
+    for (std::int32_t i = 0; i < list.count; ++i) {
+      const ai::CPlayer& player = *list.items[i];
+      Require(player.id == expected[i].id, "player id");
+      Require(std::memcmp(&player.value, expected[i].value, sizeof player.value) == 0,
+              "player value");
+      Require(SameVector(player.vectorA, expected[i].vectorA) &&
+                  SameVector(player.vectorB, expected[i].vectorB),
+              "player vectors");
+    }
+  }
+
+  void Plan() {
+    Send(IPC_MSG_PLAN, nullptr, nullptr);
+    if (instance_ != Instance::Ready) return;
+    const std::vector<std::string>& edits = host_.editTexts();
+    Require(edits.size() <= 1, "more than one IPC_MSG_EDIT_PLAN in a request");
+    if (kConfiguration == "turn-once") {
+      CheckTurnOnce();
+    } else {
+      CheckReadFirst();
+    }
+  }
+
+  // A request that read the plan text answers exactly when the text was readable.
+  bool Answered(bool readThePlan) const {
+    const bool answered = !host_.editTexts().empty();
+    if (readThePlan && host_.planVerdict() == Verdict::Read) {
+      Require(answered, "a readable plan text was refused");
+    }
+    if (readThePlan && host_.planVerdict() == Verdict::Refused) {
+      Require(!answered, "a plan text with an unknown skill was answered");
+    }
+    return answered;
+  }
+
+  void RequireCalls(std::vector<int> expected) const {
+    Require(host_.messages() == expected, "the planning request's calls");
+  }
+
+  void RequireEdit(const std::string& expected) const {
+    Require(host_.editTexts().front() == expected, "the edit text");
+  }
+
+  // lstest-once and lstest-on-status read the plan first, then decide.
+  void CheckReadFirst() {
+    const bool answered = Answered(true);
+    if (kConfiguration == "lstest-on-status") {
+      if (!answered) return RequireCalls({kPlanText, kPlanText});
+      RequireCalls({kPlanText, kPlanText, kStatus, kEdit});
+      return RequireEdit(host_.statusSeen() == 3 ? InsertCommand() : "");
+    }
+    if (!answered) return RequireCalls({kPlanText, kPlanText});
+    RequireCalls({kPlanText, kPlanText, kEdit});
+    RequireEdit(actionPending ? InsertCommand() : "");
+    actionPending = false;
+  }
+
+  // turn-once asks for the status until it acts; the plan is read only on the request that acts.
+  void CheckTurnOnce() {
+    if (actionTaken) {
+      RequireCalls({kEdit});
+      return RequireEdit("");
+    }
+    if (host_.statusSeen() != 3) {
+      RequireCalls({kStatus, kEdit});
+      return RequireEdit("");
+    }
+    actionTaken = true;
+    Require(host_.logTexts().size() == 1 && host_.logTexts()[0] == "Planning action ~!",
+            "the log line");
+    if (!Answered(true)) return RequireCalls({kStatus, kLog, kPlanText, kPlanText});
+    RequireCalls({kStatus, kLog, kPlanText, kPlanText, kEdit});
+    RequireEdit(InsertCommand());
+  }
+
+  FuzzedDataProvider& input_;
+  FuzzedHost host_;
+  Instance instance_ = Instance::None;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  Driver driver(input);
+  for (int step = 0; step < 64 && input.remaining_bytes() > 0; ++step) driver.Step();
+  // Every input ends without an instance, so that each starts from none and a leak of any
+  // request shows in libFuzzer's leak check of this input.
+  driver.Destroy();
+  return 0;
+}

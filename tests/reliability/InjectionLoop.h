@@ -1,0 +1,142 @@
+// The frame of every injection loop: run a request with allocation n failing, for n = 1, 2, ...
+// until a run injects no failure, and compare what the host saw with what a clean run predicts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/RecordingHost.h"
+#include "reliability/PausedHost.h"
+#include "support/FaultInjection.h"
+
+namespace faultinjection {
+
+inline const char* ModeName(Mode mode) {
+  return mode == Mode::Transient ? "transient" : "persistent";
+}
+
+// Shown in test names and failure messages instead of the enum's bytes.
+inline void PrintTo(Mode mode, std::ostream* out) { *out << ModeName(mode); }
+
+}  // namespace faultinjection
+
+namespace reliability {
+
+using faultinjection::Mode;
+using faultinjection::ModeName;
+
+// A host call as the loops compare them: the message and what identifies it among its kind.
+struct SeenCall {
+  int message = 0;
+  std::optional<bool> flag;
+  std::optional<std::int32_t> number;
+  std::optional<std::string> text;
+
+  bool operator==(const SeenCall& other) const {
+    return message == other.message && flag == other.flag && number == other.number &&
+           text == other.text;
+  }
+};
+
+inline void PrintTo(const SeenCall& call, std::ostream* out) {
+  *out << aihost::MessageName(call.message);
+  if (call.flag) *out << " flag " << *call.flag;
+  if (call.number) *out << " #" << *call.number;
+  if (call.text) *out << " \"" << *call.text << '"';
+}
+
+// The test's own bookkeeping is paused like the host's, so that it is neither failed nor tracked.
+inline std::vector<SeenCall> SeenCalls(const aihost::RecordingHost& host) {
+  faultinjection::ScopedPause pause;
+  std::vector<SeenCall> seen;
+  for (const aihost::CallRecord& call : host.calls) {
+    seen.push_back({call.message, call.flag, call.number, call.text});
+  }
+  return seen;
+}
+
+// What a request does when nothing fails: its host calls, and how many allocations the plug-in
+// had made before each of them.
+struct CleanRun {
+  std::vector<SeenCall> calls;
+  std::vector<long> allocationsBefore;
+  long allocations = 0;
+
+  // A run whose allocation n fails makes exactly the calls that came before that allocation.
+  std::vector<SeenCall> CallsBeforeFailureAt(long n) const {
+    std::vector<SeenCall> made;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      if (allocationsBefore[i] < n) made.push_back(calls[i]);
+    }
+    return made;
+  }
+};
+
+// Runs `request` with the counter armed but never failing, to learn its calls and allocations.
+template <typename Request>
+CleanRun RunClean(aihost::RecordingHost& host, Request request) {
+  host.ClearCalls();
+  ForgetAllocationsBeforeCalls();
+  faultinjection::Arm(LONG_MAX, Mode::Transient);
+  request();
+  faultinjection::Disarm();
+  faultinjection::ScopedPause pause;
+  CleanRun run;
+  run.allocations = faultinjection::AllocationsSinceArm();
+  run.calls = SeenCalls(host);
+  run.allocationsBefore = AllocationsBeforeCalls();
+  return run;
+}
+
+struct ArmedRun {
+  bool injected = false;
+  std::vector<SeenCall> calls;
+};
+
+// Runs `request` with allocation n failing (and, when persistent, every later one).
+template <typename Request>
+ArmedRun RunArmed(aihost::RecordingHost& host, long n, Mode mode, Request request) {
+  host.ClearCalls();
+  ForgetAllocationsBeforeCalls();
+  bool injected = false;
+  {
+    faultinjection::ScopedFailure failure(n, mode);
+    request();
+    injected = faultinjection::Injected();
+  }
+  faultinjection::ScopedPause pause;
+  ArmedRun run;
+  run.injected = injected;
+  run.calls = SeenCalls(host);
+  host.ClearCalls();
+  return run;
+}
+
+// Calls attempt(n) for n = 1, 2, ... until it reports that no failure was injected, and returns
+// the number of allocation points covered (the last n that failed). A request that never stops
+// allocating fails the test instead of looping on.
+template <typename Attempt>
+long LoopUntilNoFailure(Attempt attempt, long limit = 200000) {
+  for (long n = 1; n <= limit; ++n) {
+    const bool injected = attempt(n);
+    if (testing::Test::HasFailure()) return n;  // one failing run tells it all
+    if (!injected) return n - 1;
+  }
+  ADD_FAILURE() << "still injecting after " << limit << " allocations";
+  return limit;
+}
+
+// The number of allocation points a loop covered, in the test's output and its XML record.
+inline void ReportPoints(const std::string& loop, long points) {
+  testing::Test::RecordProperty("allocation_points", std::to_string(points));
+  std::cout << "[ points   ] " << loop << ": " << points << " allocation points\n";
+}
+
+}  // namespace reliability

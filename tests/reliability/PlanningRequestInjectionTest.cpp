@@ -1,0 +1,167 @@
+// Allocation-failure injection through the built plug-ins: every allocation of a planning request
+// on a realistic plan fails in turn, once and from then on, each time in a freshly loaded library
+// so that the one-shot flags start as after loading. After each failing request:
+// - the host saw exactly the calls made before the failing allocation, and so no
+//   IPC_MSG_EDIT_PLAN unless every allocation before it succeeded (then with the full text);
+// - the instance's world is untouched: no block of it freed, none added;
+// - the next, ordinary request acts or not as the failure rules of the configuration say;
+// - once the instance is destroyed, nothing the plug-in allocated is left.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "abi/PluginTest.h"
+#include "ai/ipc.h"
+#include "plan/CActionPlan.h"
+#include "plan/PlanExchange.h"
+#include "plugin/CPlugin.h"
+#include "plugin/CurrentPlugin.h"
+#include "reliability/InjectionLoop.h"
+#include "reliability/PausedHost.h"
+#include "reliability/PlanText.h"
+#include "reliability/WorldScript.h"
+
+namespace reliability {
+namespace {
+
+constexpr std::int32_t kStatusThatActs = 3;
+
+// What the request after a failed one must do.
+enum class Next { Acts, Idles, Either };
+
+bool Made(const std::vector<SeenCall>& calls, int message) {
+  for (const SeenCall& call : calls) {
+    if (call.message == message) return true;
+  }
+  return false;
+}
+
+// The calls a request failing at allocation n makes. Reading the plan text always tells the host
+// that it may release its text, also when copying it failed: the call with the flag 0 follows
+// the one with the flag 1 whatever happens in between.
+std::vector<SeenCall> CallsOfRequestFailingAt(const CleanRun& clean, long n) {
+  std::vector<SeenCall> made = clean.CallsBeforeFailureAt(n);
+  const std::size_t count = made.size();
+  if (count > 0 && count < clean.calls.size() && made.back().message == IPC_MSG_GET_PLAN_TEXT &&
+      made.back().flag == true) {
+    made.push_back(clean.calls[count]);
+  }
+  return made;
+}
+
+using Param = std::tuple<BuiltPlugin, Mode>;
+
+class PlanningRequestInjection : public PluginTest, public testing::WithParamInterface<Param> {
+ protected:
+  void SetUp() override {
+    AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS();
+    host.script = LargeWorld();
+    host.script.planText = RealisticPlanText(configuration());
+    host.script.status = kStatusThatActs;
+  }
+
+  const std::string& configuration() const { return std::get<0>(GetParam()).configuration; }
+  Mode mode() const { return std::get<1>(GetParam()); }
+
+  void LoadAndStart() {
+    Load(configuration());
+    if (!session) return;  // skipped: this build did not make the configuration
+    session->Init();
+    session->SetCallback(&PausedHostCallback);
+  }
+
+  // The allocations of reading this plan text, measured on the same core in this process: the
+  // lstest-once step tests its flag right after reading, so a failure up to here leaves the
+  // action pending and any later one has used it up.
+  long AllocationsOfReadingThePlan() {
+    ai::CPlugin plugin;
+    plugin.callback = &PausedHostCallback;
+    ai::SetCurrentPlugin(&plugin);
+    ai::CActionPlan plan;
+    const long allocations = RunClean(host, [&] { ai::ReadHostPlan(plan); }).allocations;
+    ai::SetCurrentPlugin(nullptr);
+    host.ClearCalls();
+    return allocations;
+  }
+
+  Next NextAfter(const ArmedRun& run, long n) const {
+    const std::string& name = configuration();
+    if (name == "lstest-on-status") return Next::Acts;  // keeps no state: status 3 always acts
+    if (name == "lstest-once") return run.injected && n <= readEnd_ ? Next::Acts : Next::Idles;
+    if (name == "turn-once") {
+      // Its flag is set once the host has reported status 3, before anything is allocated.
+      return run.injected && !Made(run.calls, IPC_MSG_GET_STATUS) ? Next::Acts : Next::Idles;
+    }
+    return Next::Either;  // a configuration without rules of its own here
+  }
+
+  bool FailAt(long n) {
+    LoadAndStart();
+    faultinjection::StartTracking();
+    session->UpdateWorld();
+    const long worldBlocks = faultinjection::LiveTrackedBlocks();
+    const ArmedRun run = RunArmed(host, n, mode(), [&] { session->Plan(); });
+    EXPECT_EQ(run.calls, CallsOfRequestFailingAt(first_, n)) << "failing at allocation " << n;
+    if (faultinjection::LiveTrackingAvailable()) {
+      EXPECT_EQ(faultinjection::LiveTrackedBlocks(), worldBlocks)
+          << "the request changed the world or left blocks behind, failing at " << n;
+    }
+
+    session->Plan();
+    const std::vector<SeenCall> next = SeenCalls(host);
+    switch (NextAfter(run, n)) {
+      case Next::Acts: EXPECT_EQ(next, first_.calls) << "after a failure at " << n; break;
+      case Next::Idles: EXPECT_EQ(next, later_.calls) << "after a failure at " << n; break;
+      case Next::Either:
+        EXPECT_TRUE(next == first_.calls || next == later_.calls) << "after a failure at " << n;
+        break;
+    }
+    host.ClearCalls();
+    session->Destroy();
+    faultinjection::StopTracking();
+    if (faultinjection::LiveTrackingAvailable()) {
+      EXPECT_FALSE(faultinjection::TrackingOverflowed());
+      EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0) << "left behind, failing at " << n;
+    }
+    return run.injected;
+  }
+
+  CleanRun first_;  // the first request after loading
+  CleanRun later_;  // the one after it
+  long readEnd_ = 0;
+};
+
+TEST_P(PlanningRequestInjection, EveryAllocationMayFail) {
+  LoadAndStart();
+  if (!session) return;  // skipped: this build did not make the configuration
+  first_ = RunClean(host, [&] { session->Plan(); });
+  later_ = RunClean(host, [&] { session->Plan(); });
+  session->Destroy();
+  // The realistic plan is read in full: the first request answers with its edits.
+  ASSERT_TRUE(Made(first_.calls, IPC_MSG_EDIT_PLAN)) << "the plan text was refused";
+  ASSERT_TRUE(Made(first_.calls, IPC_MSG_GET_PLAN_TEXT));
+  // This process reads with the registry of the two lstest configurations.
+  const bool lstest = configuration().rfind("lstest-", 0) == 0;
+  if (lstest) readEnd_ = AllocationsOfReadingThePlan();
+  if (configuration() == "lstest-on-status") {
+    // The status is asked right after reading: the core in this process reads as the plug-in.
+    ASSERT_EQ(first_.calls[2].message, IPC_MSG_GET_STATUS);
+    ASSERT_EQ(first_.allocationsBefore[2], readEnd_);
+  }
+
+  const long points = LoopUntilNoFailure([&](long n) { return FailAt(n); });
+  EXPECT_EQ(points, first_.allocations);
+  ReportPoints("planning request, " + configuration() + ", " + ModeName(mode()), points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Built, PlanningRequestInjection,
+                         testing::Combine(testing::ValuesIn(BuiltPlugins()),
+                                          testing::Values(Mode::Transient, Mode::Persistent)),
+                         [](const testing::TestParamInfo<Param>& info) {
+                           return TestNameOf(std::get<0>(info.param).configuration) + "_" +
+                                  ModeName(std::get<1>(info.param));
+                         });
+
+}  // namespace
+}  // namespace reliability

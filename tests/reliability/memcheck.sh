@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs the unit and ABI suites of a build under valgrind's memcheck: a second opinion next to the
+# sanitizers, on code built without them (the sanitizer builds change the code paths they check).
+# Usage: tests/reliability/memcheck.sh [build-dir]   (default: build)
+#
+# The injection loops (ai_reliability_tests) are left out: they load a fresh copy of a plug-in for
+# every allocation point, which under valgrind takes minutes; they run under the sanitizers.
+set -euo pipefail
+build="${1:-build}"
+suites=(ai_unit_tests ai_world_unit_tests ai_turn_once_registry_tests ai_host_tests ai_abi_tests)
+# Built only where ai-host is (see AI_HOST_TOOL in host/CMakeLists.txt).
+optional_suites=(ai_host_tool_tests)
+
+# The test binaries bring their own operator new and realloc (the fault injector). By default
+# valgrind replaces allocation functions in the executable too, which would bypass the injector;
+# nouserintercepts leaves them in place, and valgrind still sees every block they get from the
+# C library.
+valgrind_options=(--quiet --error-exitcode=1 --leak-check=full --show-leak-kinds=definite,indirect
+  --errors-for-leak-kinds=definite,indirect --soname-synonyms=somalloc=nouserintercepts
+  "--suppressions=$(dirname "$0")/valgrind.supp")
+
+for suite in "${optional_suites[@]}"; do
+  [ -x "$build/tests/$suite" ] && suites+=("$suite")
+done
+
+status=0
+ran=0
+for suite in "${suites[@]}"; do
+  binary="$build/tests/$suite"
+  if [ ! -x "$binary" ]; then
+    echo "memcheck: $binary is missing" >&2
+    status=1
+    continue
+  fi
+  echo "-- memcheck $suite"
+  if valgrind "${valgrind_options[@]}" "$binary" --gtest_brief=1; then
+    ran=$((ran + 1))
+  else
+    echo "memcheck: $suite failed" >&2
+    status=1
+  fi
+done
+echo "memcheck: $ran of ${#suites[@]} suites clean"
+exit "$status"
