@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/SlotAccess.h"
+
 namespace aihost {
 namespace {
 
@@ -34,38 +36,6 @@ std::vector<const void*> ReadSlots(const void* array, std::size_t count) {
   if (array == nullptr) return {};
   const auto* slots = static_cast<const void* const*>(array);
   return std::vector<const void*>(slots, slots + count);
-}
-
-void* Writable(const void* slot) { return const_cast<void*>(slot); }
-
-std::int32_t ReadInt(const void* slot) {
-  std::int32_t value = 0;
-  std::memcpy(&value, slot, sizeof value);
-  return value;
-}
-
-void WriteInt(const void* slot, std::int32_t value) {
-  std::memcpy(Writable(slot), &value, sizeof value);
-}
-
-// Vectors are read and written by the byte offsets of the contract, as a host in any language
-// would, never through the plug-in's own class.
-VectorValue ReadVector(const void* vector) {
-  const auto* bytes = static_cast<const unsigned char*>(vector);
-  VectorValue value;
-  std::memcpy(&value.x, bytes + AI_VECTOR3D_OFFSET_X, sizeof value.x);
-  std::memcpy(&value.y, bytes + AI_VECTOR3D_OFFSET_Y, sizeof value.y);
-  std::memcpy(&value.z, bytes + AI_VECTOR3D_OFFSET_Z, sizeof value.z);
-  std::memcpy(&value.tag, bytes + AI_VECTOR3D_OFFSET_TAG, sizeof value.tag);
-  return value;
-}
-
-void WriteVector(const void* vector, const VectorValue& value) {
-  auto* bytes = static_cast<unsigned char*>(Writable(vector));
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_X, &value.x, sizeof value.x);
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Y, &value.y, sizeof value.y);
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Z, &value.z, sizeof value.z);
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_TAG, &value.tag, sizeof value.tag);
 }
 
 const void* SlotOrNull(const std::vector<const void*>& slots, std::size_t index) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/SlotAccess.h"
+
 namespace aibench {
 namespace {
 
@@ -10,26 +12,10 @@ InstantHost* activeHost = nullptr;
 
 using Slots = const void* const*;
 
-void* Writable(const void* slot) { return const_cast<void*>(slot); }
-
-std::int32_t ReadInt(const void* slot) {
-  std::int32_t value = 0;
-  std::memcpy(&value, slot, sizeof value);
-  return value;
-}
-
-void WriteInt(const void* slot, std::int32_t value) {
-  std::memcpy(Writable(slot), &value, sizeof value);
-}
-
-// Into the plug-in's vector by the byte offsets of the contract, as a host in any language does.
-void WriteVector(const void* vector, const InstantVector& value) {
-  auto* bytes = static_cast<unsigned char*>(Writable(vector));
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_X, &value.x, sizeof value.x);
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Y, &value.y, sizeof value.y);
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Z, &value.z, sizeof value.z);
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_TAG, &value.tag, sizeof value.tag);
-}
+using aihost::ReadInt;
+using aihost::Writable;
+using aihost::WriteInt;
+using aihost::WriteVector;
 
 InstantVector VectorNumber(int n) {
   InstantVector vector;

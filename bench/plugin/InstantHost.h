@@ -12,15 +12,11 @@
 #include <vector>
 
 #include "ai/ipc.h"
+#include "host/HostScript.h"
 
 namespace aibench {
 
-struct InstantVector {
-  double x = 0;
-  double y = 0;
-  double z = 0;
-  std::int32_t tag = 0;
-};
+using InstantVector = aihost::VectorValue;
 
 struct InstantPlayer {
   double value = 0;

@@ -6,6 +6,7 @@
 
 #include "FuzzCheck.h"
 #include "ai/ipc.h"
+#include "host/SlotAccess.h"
 
 namespace fuzzhost {
 namespace {
@@ -15,17 +16,9 @@ using Slots = const void* const*;
 
 FuzzedHost* activeHost = nullptr;
 
-void* Writable(const void* slot) { return const_cast<void*>(slot); }
-
-std::int32_t ReadInt(const void* slot) {
-  std::int32_t value = 0;
-  std::memcpy(&value, slot, sizeof value);
-  return value;
-}
-
-void WriteInt(const void* slot, std::int32_t value) {
-  std::memcpy(Writable(slot), &value, sizeof value);
-}
+using aihost::ReadInt;
+using aihost::Writable;
+using aihost::WriteInt;
 
 VectorBytes ReadVector(const void* vector) {
   VectorBytes value;

@@ -12,6 +12,7 @@
 
 #include "ai/ipc.h"
 #include "host/HostScript.h"
+#include "host/SlotAccess.h"
 
 namespace fixedworld {
 
@@ -50,25 +51,12 @@ inline CallLog& Calls() {
 
 namespace detail {
 
-inline const void* Slot(const void* array, int index) {
-  return array == nullptr ? nullptr : static_cast<const void* const*>(array)[index];
-}
-inline void* Writable(const void* slot) { return const_cast<void*>(slot); }
-inline void WriteInt(const void* slot, std::int32_t value) {
-  std::memcpy(Writable(slot), &value, sizeof value);
-}
-inline std::int32_t ReadInt(const void* slot) {
-  std::int32_t value = 0;
-  std::memcpy(&value, slot, sizeof value);
-  return value;
-}
-inline void WriteVector(const void* vector, const aihost::VectorValue& v) {
-  auto* bytes = static_cast<unsigned char*>(Writable(vector));
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_X, &v.x, sizeof v.x);
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Y, &v.y, sizeof v.y);
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_Z, &v.z, sizeof v.z);
-  std::memcpy(bytes + AI_VECTOR3D_OFFSET_TAG, &v.tag, sizeof v.tag);
-}
+using aihost::ReadInt;
+using aihost::Writable;
+using aihost::WriteInt;
+using aihost::WriteVector;
+
+inline const void* Slot(const void* array, int index) { return aihost::SlotAt(array, index); }
 
 inline void AnswerPlayerIds(const void* outputs) {
   if (Slot(outputs, 2) == nullptr) {
