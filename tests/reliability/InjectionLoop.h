@@ -10,8 +10,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "abi/BuiltPlugins.h"
 #include "host/RecordingHost.h"
 #include "reliability/PausedHost.h"
 #include "support/FaultInjection.h"
@@ -134,6 +136,13 @@ long LoopUntilNoFailure(Attempt attempt, long limit = 200000) {
 }
 
 // The number of allocation points a loop covered, in the test's output and its XML record.
+// Test names for loops over (plug-in, mode): "lstest_once_transient".
+template <typename Param>
+std::string PluginModeName(const testing::TestParamInfo<Param>& info) {
+  return TestNameOf(std::get<0>(info.param).configuration) + "_" +
+         ModeName(std::get<1>(info.param));
+}
+
 inline void ReportPoints(const std::string& loop, long points) {
   testing::Test::RecordProperty("allocation_points", std::to_string(points));
   std::cout << "[ points   ] " << loop << ": " << points << " allocation points\n";

@@ -158,10 +158,7 @@ TEST_P(PlanningRequestInjection, EveryAllocationMayFail) {
 INSTANTIATE_TEST_SUITE_P(Built, PlanningRequestInjection,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
                                           testing::Values(Mode::Transient, Mode::Persistent)),
-                         [](const testing::TestParamInfo<Param>& info) {
-                           return TestNameOf(std::get<0>(info.param).configuration) + "_" +
-                                  ModeName(std::get<1>(info.param));
-                         });
+                         PluginModeName<Param>);
 
 }  // namespace
 }  // namespace reliability

@@ -68,10 +68,7 @@ TEST_P(WorldRefreshInjection, EveryAllocationMayFail) {
 INSTANTIATE_TEST_SUITE_P(Built, WorldRefreshInjection,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
                                           testing::Values(Mode::Transient, Mode::Persistent)),
-                         [](const testing::TestParamInfo<Param>& info) {
-                           return TestNameOf(std::get<0>(info.param).configuration) + "_" +
-                                  ModeName(std::get<1>(info.param));
-                         });
+                         PluginModeName<Param>);
 
 }  // namespace
 }  // namespace reliability

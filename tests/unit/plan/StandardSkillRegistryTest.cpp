@@ -17,20 +17,12 @@ namespace ai {
 namespace {
 
 TEST(StandardSkillRegistry, EachNameMakesAnEmptySkillOfItsOwnClass) {
-  const struct {
-    const char* name;
-    const std::type_info& skillClass;
-  } known[] = {{"GoToPoint", typeid(CGoToPointHighSkill)},
-               {"Kick", typeid(CKickHighSkill)},
-               {"StandUp", typeid(CStandUpHighSkill)},
-               {"Turn", typeid(CTurnHighSkill)},
-               {"LSTest", typeid(CLSTestHighSkill)}};
-  for (const auto& entry : known) {
-    const std::unique_ptr<CHighSkill> skill = CreateSkill(entry.name);
-    ASSERT_NE(skill, nullptr) << entry.name;
-    EXPECT_EQ(ClassOf(*skill), entry.skillClass) << entry.name;
-    EXPECT_EQ(skill->GetParamCount(), 0) << entry.name;
-  }
+  const RegistryRow known[] = {{"GoToPoint", typeid(CGoToPointHighSkill)},
+                               {"Kick", typeid(CKickHighSkill)},
+                               {"StandUp", typeid(CStandUpHighSkill)},
+                               {"Turn", typeid(CTurnHighSkill)},
+                               {"LSTest", typeid(CLSTestHighSkill)}};
+  ExpectRegistryMakes(&CreateSkill, known);
 }
 
 TEST(StandardSkillRegistry, OtherNamesAreUnknown) {

@@ -16,20 +16,12 @@ namespace ai {
 namespace {
 
 TEST(TurnOnceSkillRegistry, ThreeMoreNamesMakeAKick) {
-  const struct {
-    const char* name;
-    const std::type_info& skillClass;
-  } known[] = {{"GoToPoint", typeid(CGoToPointHighSkill)},
-               {"Kick", typeid(CKickHighSkill)},
-               {"StandUp", typeid(CKickHighSkill)},
-               {"TurnToBall", typeid(CKickHighSkill)},
-               {"WalkBack", typeid(CKickHighSkill)}};
-  for (const auto& entry : known) {
-    const std::unique_ptr<CHighSkill> skill = CreateSkill(entry.name);
-    ASSERT_NE(skill, nullptr) << entry.name;
-    EXPECT_EQ(ClassOf(*skill), entry.skillClass) << entry.name;
-    EXPECT_EQ(skill->GetParamCount(), 0) << entry.name;
-  }
+  const RegistryRow known[] = {{"GoToPoint", typeid(CGoToPointHighSkill)},
+                               {"Kick", typeid(CKickHighSkill)},
+                               {"StandUp", typeid(CKickHighSkill)},
+                               {"TurnToBall", typeid(CKickHighSkill)},
+                               {"WalkBack", typeid(CKickHighSkill)}};
+  ExpectRegistryMakes(&CreateSkill, known);
 }
 
 TEST(TurnOnceSkillRegistry, TurnAndLSTestAreUnknown) {

@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "skills/CHighSkill.h"
 
 namespace ai {
@@ -31,6 +33,23 @@ inline Params ParamsOf(const CHighSkill& skill) {
 
 // The dynamic class of a skill (through a reference, so that the operand has no side effects).
 inline const std::type_info& ClassOf(const CHighSkill& skill) { return typeid(skill); }
+
+// One row of a registry table as a test expects it: the name and the class it must make.
+struct RegistryRow {
+  const char* name;
+  const std::type_info& skillClass;
+};
+
+// Checks that `create` makes, for every row, a new skill of the row's class with no parameters.
+template <typename Create, std::size_t Rows>
+void ExpectRegistryMakes(Create create, const RegistryRow (&rows)[Rows]) {
+  for (const RegistryRow& row : rows) {
+    const std::unique_ptr<CHighSkill> skill = create(row.name);
+    ASSERT_NE(skill, nullptr) << row.name;
+    EXPECT_EQ(ClassOf(*skill), row.skillClass) << row.name;
+    EXPECT_EQ(skill->GetParamCount(), 0) << row.name;
+  }
+}
 
 // A stream over a heap copy of the text with nothing after its last character (no terminator),
 // so that the address sanitizer reports any read past the end of the text.
