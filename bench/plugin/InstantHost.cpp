@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/SlotAccess.h"
+#include "host/loading/SlotAccess.h"
 
 namespace aibench {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ai/ipc.h"
-#include "host/HostScript.h"
+#include "host/loading/HostScript.h"
 
 namespace aibench {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host/PluginLocator.h"
+#include "host/loading/PluginLocator.h"
 #include "host/Program.h"
 
 namespace {
