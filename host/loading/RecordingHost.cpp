@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/loading/ProtocolMessages.h"
 #include "host/loading/SlotAccess.h"
 
 namespace aihost {
@@ -13,23 +14,17 @@ namespace {
 
 RecordingHost* activeHost = nullptr;
 
-// How many slots each callback message has in its inputs and outputs arrays.
+// How many slots each callback message has in its inputs and outputs arrays; none for a number
+// that is not a callback message.
 struct SlotCounts {
   std::size_t inputs;
   std::size_t outputs;
 };
 
 SlotCounts SlotCountsOf(int message) {
-  switch (message) {
-    case IPC_MSG_GET_PLAN_TEXT: return {1, 1};
-    case IPC_MSG_GET_STATUS: return {0, 1};
-    case IPC_MSG_GET_PLAYER_IDS: return {0, 4};
-    case IPC_MSG_GET_PLAYER: return {2, 3};
-    case IPC_MSG_GET_FLAGS: return {0, 4};
-    case IPC_MSG_LOG: return {2, 0};
-    case IPC_MSG_EDIT_PLAN: return {1, 0};
-    default: return {0, 0};
-  }
+  const ProtocolMessage* callback = FindCallbackMessage(message);
+  if (callback == nullptr) return {0, 0};
+  return {callback->inputCount, callback->outputCount};
 }
 
 std::vector<const void*> ReadSlots(const void* array, std::size_t count) {
