@@ -4,7 +4,8 @@
 // then the parameters, each in double quotes with inner double quotes doubled, separated by ", ",
 // then ")". Nothing else is skipped or guessed, so a text that a plug-in got wrong is reported at
 // the first character that breaks the form, rather than read into something the plug-in never
-// meant.
+// meant. The plug-in's own reader (src/skills/SkillTextReader.h) is lenient instead, as a
+// plug-in must be towards the texts a host sends it; hence the two names.
 #pragma once
 
 #include <cstddef>
