@@ -47,7 +47,9 @@ struct ProtocolMessage {
   SlotInfo outputs[4];
 };
 
-// Host to plug-in first, then the callback messages, each in the order of ai/ipc.h.
+// Host to plug-in first, then the callback messages, each in the order of ai/ipc.h. Laid out by
+// hand, one message to a block, so that it reads as a table.
+// clang-format off
 inline constexpr ProtocolMessage kProtocolMessages[] = {
     {IPC_MSG_INIT, "IPC_MSG_INIT", MessageSender::Host, 0, {}, 1,
      {{"reply", SlotType::Int32, SlotDirection::Written}}},
@@ -85,6 +87,7 @@ inline constexpr ProtocolMessage kProtocolMessages[] = {
     {IPC_MSG_EDIT_PLAN, "IPC_MSG_EDIT_PLAN", MessageSender::Plugin, 1,
      {{"edit text", SlotType::Text, SlotDirection::Read}}, 0, {}},
 };
+// clang-format on
 
 inline constexpr std::size_t kProtocolMessageCount =
     sizeof kProtocolMessages / sizeof kProtocolMessages[0];

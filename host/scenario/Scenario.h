@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/plan/HostPlan.h"
 #include "host/loading/HostScript.h"
+#include "host/plan/HostPlan.h"
 
 namespace aihost {
 

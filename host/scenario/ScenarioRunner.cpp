@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "ai/ipc.h"
-#include "host/trace/CallDescription.h"
-#include "host/plan/EditText.h"
 #include "host/loading/RecordingHost.h"
+#include "host/plan/EditText.h"
+#include "host/trace/CallDescription.h"
 
 namespace aihost {
 namespace {

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/plan/HostPlan.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/loading/PluginSession.h"
 #include "host/loading/RecordingHost.h"
+#include "host/plan/HostPlan.h"
 #include "host/scenario/Scenario.h"
 #include "host/trace/Trace.h"
 

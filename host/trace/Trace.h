@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/trace/CallDescription.h"
 #include "host/plan/HostPlan.h"
 #include "host/scenario/Scenario.h"
+#include "host/trace/CallDescription.h"
 
 namespace aihost {
 

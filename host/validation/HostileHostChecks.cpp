@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ai/ipc.h"
-#include "host/validation/CheckSession.h"
 #include "host/trace/TraceValue.h"
+#include "host/validation/CheckSession.h"
 #include "host/validation/ValidationCheck.h"
 
 namespace aihost {

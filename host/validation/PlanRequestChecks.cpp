@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ai/ipc.h"
-#include "host/validation/CheckSession.h"
 #include "host/plan/EditText.h"
 #include "host/plan/HostPlan.h"
 #include "host/trace/TraceValue.h"
+#include "host/validation/CheckSession.h"
 #include "host/validation/ValidationCheck.h"
 
 namespace aihost {

@@ -1,8 +1,9 @@
 // The instance lifecycle, seen from a host, for every built plug-in: the cases that the lifecycle
 // checks of the validation library (host/validation/LifecycleChecks.cpp, run for every plug-in
-// by tests/abi/ValidationTest.cpp) do not cover. Each catches a fault that no check catches: a null callback
-// that destroys the instance instead of leaving it waiting, null inputs to IPC_MSG_SET_CALLBACK
-// that drop the callback, and a message outside the protocol that writes into its slots.
+// by tests/abi/ValidationTest.cpp) do not cover. Each catches a fault that no check catches: a null
+// callback that destroys the instance instead of leaving it waiting, null inputs to
+// IPC_MSG_SET_CALLBACK that drop the callback, and a message outside the protocol that writes into
+// its slots.
 #include <gtest/gtest.h>
 
 #include <cstdint>
