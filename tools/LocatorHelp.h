@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/PluginLocator.h"
+#include "host/loading/PluginLocator.h"
 
 namespace aihost {
 

@@ -8,10 +8,10 @@
 #include "CrashReport.h"
 #include "ExitCode.h"
 #include "LocatorHelp.h"
-#include "host/PluginLibrary.h"
-#include "host/ScenarioLoader.h"
-#include "host/ScenarioRunner.h"
-#include "host/Trace.h"
+#include "host/loading/PluginLibrary.h"
+#include "host/scenario/ScenarioLoader.h"
+#include "host/scenario/ScenarioRunner.h"
+#include "host/trace/Trace.h"
 
 namespace aihost {
 namespace {

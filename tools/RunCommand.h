@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "host/PluginLocator.h"
+#include "host/loading/PluginLocator.h"
 
 namespace aihost {
 

@@ -9,8 +9,8 @@
 
 #include "ExitCode.h"
 #include "LocatorHelp.h"
-#include "host/TraceValue.h"
-#include "host/Validator.h"
+#include "host/trace/TraceValue.h"
+#include "host/validation/Validator.h"
 
 namespace aihost {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/PluginLocator.h"
+#include "host/loading/PluginLocator.h"
 
 namespace aihost {
 

@@ -10,7 +10,7 @@
 #include "ExitCode.h"
 #include "RunCommand.h"
 #include "ValidateCommand.h"
-#include "host/PluginLocator.h"
+#include "host/loading/PluginLocator.h"
 
 namespace {
 

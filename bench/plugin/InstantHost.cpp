@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/SlotAccess.h"
+#include "host/loading/ProtocolMessages.h"
+#include "host/loading/SlotAccess.h"
 
 namespace aibench {
 namespace {
@@ -26,18 +27,7 @@ InstantVector VectorNumber(int n) {
   return vector;
 }
 
-std::size_t CounterOf(int message) {
-  switch (message) {
-    case IPC_MSG_GET_PLAN_TEXT: return 0;
-    case IPC_MSG_GET_STATUS: return 1;
-    case IPC_MSG_GET_PLAYER_IDS: return 2;
-    case IPC_MSG_GET_PLAYER: return 3;
-    case IPC_MSG_GET_FLAGS: return 4;
-    case IPC_MSG_LOG: return 5;
-    case IPC_MSG_EDIT_PLAN: return 6;
-    default: return 7;
-  }
-}
+std::size_t CounterOf(int message) { return aihost::CallbackMessageIndex(message); }
 
 }  // namespace
 

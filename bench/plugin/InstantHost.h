@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "ai/ipc.h"
-#include "host/HostScript.h"
+#include "host/loading/HostScript.h"
+#include "host/loading/ProtocolMessages.h"
 
 namespace aibench {
 
@@ -64,7 +65,7 @@ class InstantHost {
 
   // One counter per callback message and one for any other number: a plain array, so that
   // counting costs the host no more than a store.
-  std::array<std::int64_t, 8> calls_{};
+  std::array<std::int64_t, aihost::kCallbackMessageCount + 1> calls_{};
 };
 
 }  // namespace aibench

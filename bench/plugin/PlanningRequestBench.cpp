@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "host/PluginLibrary.h"
-#include "host/PluginSession.h"
+#include "host/loading/PluginLibrary.h"
+#include "host/loading/PluginSession.h"
 #include "plugin/BenchPlugins.h"
 #include "plugin/InstantHost.h"
 #include "plugin/PlanningFloor.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "host/PluginLibrary.h"
-#include "host/PluginSession.h"
+#include "host/loading/PluginLibrary.h"
+#include "host/loading/PluginSession.h"
 #include "plugin/BenchPlugins.h"
 #include "plugin/InstantHost.h"
 #include "plugin/PluginBenchmarks.h"

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "host/EditText.h"
-#include "host/HostPlan.h"
-#include "host/HostSkill.h"
-#include "host/SkillTextReader.h"
+#include "host/plan/EditText.h"
+#include "host/plan/HostPlan.h"
+#include "host/plan/HostSkill.h"
+#include "host/plan/HostSkillTextReader.h"
 #include "plan/CActionPlan.h"
 #include "plan/SkillRegistry.h"
 #include "skills/CHighSkill.h"

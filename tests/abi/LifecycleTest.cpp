@@ -1,4 +1,9 @@
-// The entry point and the instance lifecycle, seen from a host, for every built plug-in.
+// The instance lifecycle, seen from a host, for every built plug-in: the cases that the lifecycle
+// checks of the validation library (host/validation/LifecycleChecks.cpp, run for every plug-in
+// by tests/abi/ValidationTest.cpp) do not cover. Each catches a fault that no check catches: a null
+// callback that destroys the instance instead of leaving it waiting, null inputs to
+// IPC_MSG_SET_CALLBACK that drop the callback, and a message outside the protocol that writes into
+// its slots.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,29 +36,6 @@ class Lifecycle : public EveryPluginTest {
   }
 };
 
-TEST_P(Lifecycle, InitRepliesThreeAndRequestsWaitForACallback) {
-  EXPECT_EQ(session->Init(), AI_INIT_REPLY);
-  EXPECT_TRUE(RequestsMakeNoCall());
-  session->SetCallback();
-  EXPECT_TRUE(WorldRequestIsHandled());
-}
-
-TEST_P(Lifecycle, InitWithoutReplySlotStillCreatesTheInstance) {
-  session->Send(IPC_MSG_INIT, nullptr, nullptr);
-  const void* nullSlot[1] = {nullptr};
-  session->Send(IPC_MSG_INIT, nullptr, nullSlot);
-  session->SetCallback();
-  EXPECT_TRUE(WorldRequestIsHandled());
-}
-
-TEST_P(Lifecycle, CallbackBeforeInitIsForgotten) {
-  session->SetCallback();
-  session->Init();
-  EXPECT_TRUE(RequestsMakeNoCall());
-  session->SetCallback();
-  EXPECT_TRUE(WorldRequestIsHandled());
-}
-
 TEST_P(Lifecycle, NullCallbackReturnsTheInstanceToCreated) {
   session->Start();
   session->SetCallback(nullptr);
@@ -65,23 +47,6 @@ TEST_P(Lifecycle, NullCallbackReturnsTheInstanceToCreated) {
 TEST_P(Lifecycle, NullInputsToSetCallbackChangeNothing) {
   session->Start();
   session->Send(IPC_MSG_SET_CALLBACK, nullptr, nullptr);
-  EXPECT_TRUE(WorldRequestIsHandled());
-}
-
-TEST_P(Lifecycle, DestroyTwiceThenRequestsDoNothing) {
-  session->Start();
-  session->Destroy();
-  session->Destroy();
-  EXPECT_TRUE(RequestsMakeNoCall());
-  session->SetCallback();
-  EXPECT_TRUE(RequestsMakeNoCall());
-}
-
-TEST_P(Lifecycle, RepeatedInitStartsAnInstanceWithoutCallback) {
-  session->Start();
-  EXPECT_EQ(session->Init(), AI_INIT_REPLY);
-  EXPECT_TRUE(RequestsMakeNoCall());
-  session->SetCallback();
   EXPECT_TRUE(WorldRequestIsHandled());
 }
 
@@ -97,11 +62,6 @@ TEST_P(Lifecycle, MessagesOutsideTheTableDoNothing) {
     EXPECT_EQ(slot, untouched) << "message " << message;
   }
   EXPECT_TRUE(WorldRequestIsHandled());
-}
-
-TEST_P(Lifecycle, RequestsWithoutAnyInstanceDoNothing) {
-  EXPECT_TRUE(RequestsMakeNoCall());
-  session->Send(IPC_MSG_DESTROY);
 }
 
 INSTANTIATE_FOR_EVERY_PLUGIN(Lifecycle);

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "abi/BuiltPlugins.h"
-#include "host/PluginLibrary.h"
-#include "host/PluginSession.h"
-#include "host/RecordingHost.h"
+#include "host/loading/PluginLibrary.h"
+#include "host/loading/PluginSession.h"
+#include "host/loading/RecordingHost.h"
 
 namespace {
 

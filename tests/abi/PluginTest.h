@@ -8,8 +8,8 @@
 #include <string>
 
 #include "abi/BuiltPlugins.h"
-#include "host/PluginSession.h"
-#include "host/RecordingHost.h"
+#include "host/loading/PluginSession.h"
+#include "host/loading/RecordingHost.h"
 
 class PluginTest : public testing::Test {
  protected:

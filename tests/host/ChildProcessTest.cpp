@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "host/ChildProcess.h"
+#include "host/validation/ChildProcess.h"
 
 namespace {
 

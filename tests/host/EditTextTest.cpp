@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "host/EditText.h"
-#include "host/HostPlan.h"
+#include "host/plan/EditText.h"
+#include "host/plan/HostPlan.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // separators between skills and the exact form inside them.
 #include <gtest/gtest.h>
 
-#include "host/HostPlan.h"
-#include "host/SkillTextReader.h"
+#include "host/plan/HostPlan.h"
+#include "host/plan/HostSkillTextReader.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "host/PluginLocator.h"
 #include "host/Program.h"
+#include "host/loading/PluginLocator.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "abi/BuiltPlugins.h"
 #include "host/HostToolPaths.h"
 #include "host/Program.h"
-#include "host/TraceValue.h"
+#include "host/trace/TraceValue.h"
 
 namespace {
 

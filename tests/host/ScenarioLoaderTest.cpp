@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/Program.h"
-#include "host/ScenarioLoader.h"
+#include "host/scenario/ScenarioLoader.h"
 
 namespace {
 

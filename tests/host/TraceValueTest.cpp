@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "host/TraceValue.h"
+#include "host/trace/TraceValue.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "abi/BuiltPlugins.h"
 #include "host/HostToolPaths.h"
 #include "host/Program.h"
-#include "host/ValidationCheck.h"
+#include "host/validation/ValidationCheck.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "abi/BuiltPlugins.h"
-#include "host/RecordingHost.h"
+#include "host/loading/RecordingHost.h"
 #include "reliability/PausedHost.h"
 #include "support/FaultInjection.h"
 

@@ -1,6 +1,6 @@
 #include "reliability/PausedHost.h"
 
-#include "host/RecordingHost.h"
+#include "host/loading/RecordingHost.h"
 #include "support/FaultInjection.h"
 
 namespace reliability {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/HostScript.h"
+#include "host/loading/HostScript.h"
 
 namespace reliability {
 

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "ai/ipc.h"
-#include "host/HostScript.h"
-#include "host/SlotAccess.h"
+#include "host/loading/HostScript.h"
+#include "host/loading/SlotAccess.h"
 
 namespace fixedworld {
 

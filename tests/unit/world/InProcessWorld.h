@@ -10,8 +10,8 @@
 
 #include "ai/ipc.h"
 #include "containers/CStack.h"
-#include "host/HostScript.h"
-#include "host/RecordingHost.h"
+#include "host/loading/HostScript.h"
+#include "host/loading/RecordingHost.h"
 #include "plugin/CPlugin.h"
 #include "plugin/CurrentPlugin.h"
 #include "world/CFlag.h"

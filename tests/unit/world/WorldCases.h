@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ai/ipc.h"
-#include "host/HostScript.h"
+#include "host/loading/HostScript.h"
 
 namespace aihost {
 

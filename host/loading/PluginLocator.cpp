@@ -1,0 +1,77 @@
+#include "host/loading/PluginLocator.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace aihost {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool EndsWith(const std::string& text, const std::string& ending) {
+  return text.size() >= ending.size() &&
+         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+}  // namespace
+
+PluginLocator::PluginLocator(fs::path program, std::vector<std::string> configurations)
+    : prefix_(program.parent_path().parent_path()), configurations_(std::move(configurations)) {}
+
+PluginLocator PluginLocator::ForThisProgram(std::vector<std::string> configurations) {
+  std::error_code error;
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) program = fs::current_path(error) / "bin" / "ai-host";
+  return PluginLocator(program, std::move(configurations));
+}
+
+bool PluginLocator::LooksLikePath(const std::string& text) {
+#ifdef _WIN32
+  if (text.find('\\') != std::string::npos) return true;
+#endif
+  return text.find('/') != std::string::npos || EndsWith(text, ".so") || EndsWith(text, ".dll");
+}
+
+const char* PluginLocator::LibraryFileName() {
+#ifdef _WIN32
+  return "AI.dll";
+#else
+  return "libAI.so";
+#endif
+}
+
+std::vector<fs::path> PluginLocator::Candidates(const std::string& name) const {
+  return {prefix_ / "lib" / "ai" / name / LibraryFileName(), prefix_ / name / LibraryFileName()};
+}
+
+std::string PluginLocator::Resolve(const std::string& nameOrPath, const fs::path& base) const {
+  if (LooksLikePath(nameOrPath)) {
+    const fs::path path(nameOrPath);
+    return (path.is_relative() && !base.empty() ? base / path : path).string();
+  }
+  std::string tried;
+  for (const fs::path& candidate : Candidates(nameOrPath)) {
+    std::error_code error;
+    if (fs::is_regular_file(candidate, error)) return candidate.string();
+    tried += (tried.empty() ? "" : ", ") + candidate.string();
+  }
+  const bool known = std::find(configurations_.begin(), configurations_.end(), nameOrPath) !=
+                     configurations_.end();
+  if (known) {
+    throw LocateError("configuration '" + nameOrPath + "' is not built (tried " + tried +
+                      "); build it (cmake --build --preset default), or give a path to a "
+                      "plug-in library");
+  }
+  std::string message = "unknown configuration '" + nameOrPath + "' (tried " + tried + "); ";
+  if (!configurations_.empty()) message += "use one of " + Listed(configurations_) + ", or ";
+  throw LocateError(message + "give a path to a plug-in library");
+}
+
+}  // namespace aihost

@@ -1,0 +1,105 @@
+#include "host/plan/HostSkillTextReader.h"
+
+#include <limits>
+
+namespace aihost {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whitespace by the C locale's rule, decided by hand so that no locale can change it.
+bool IsWhitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// How a character is shown in a message: printable ones as themselves, others by their code.
+std::string Shown(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x20 && byte < 0x7f) return std::string("'") + c + "'";
+  static const char digits[] = "0123456789abcdef";
+  return std::string("byte 0x") + digits[byte >> 4] + digits[byte & 0xf];
+}
+
+}  // namespace
+
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_';
+}
+
+bool HostSkillTextReader::StartsWith(std::string_view literal) const {
+  return text_.substr(offset_, literal.size()) == literal;
+}
+
+bool HostSkillTextReader::Accept(std::string_view literal) {
+  if (!StartsWith(literal)) return false;
+  offset_ += literal.size();
+  return true;
+}
+
+void HostSkillTextReader::Expect(std::string_view literal, const std::string& expected) {
+  if (Accept(literal)) return;
+  Fail(AtEnd() ? "expected " + expected + ", but the text ends"
+               : "expected " + expected + ", found " + Shown(Peek()));
+}
+
+void HostSkillTextReader::SkipWhitespace() {
+  while (!AtEnd() && IsWhitespace(Peek())) ++offset_;
+}
+
+std::string HostSkillTextReader::ReadName() {
+  const std::size_t start = offset_;
+  while (!AtEnd() && IsNameCharacter(Peek())) ++offset_;
+  if (offset_ == start) {
+    Fail(AtEnd() ? "expected a skill name, but the text ends"
+                 : "expected a skill name (letters, digits, '_'), found " + Shown(Peek()));
+  }
+  return std::string(text_.substr(start, offset_ - start));
+}
+
+std::string HostSkillTextReader::ReadQuotedParam() {
+  const std::size_t opening = offset_;
+  Expect("\"", "'\"' to open a parameter");
+  std::string param;
+  for (;;) {
+    if (AtEnd()) Fail(opening, "the parameter opened here is never closed");
+    const char c = text_[offset_++];
+    if (c != '"') {
+      param += c;
+    } else if (Accept("\"")) {
+      param += '"';
+    } else {
+      return param;
+    }
+  }
+}
+
+HostSkill HostSkillTextReader::ReadSkill() {
+  HostSkill skill;
+  skill.name = ReadName();
+  Expect("(", "'(' after the skill name " + skill.name);
+  if (Accept(")")) return skill;
+  for (;;) {
+    skill.params.push_back(ReadQuotedParam());
+    if (Accept(")")) return skill;
+    Expect(", ", "', ' or ')' after a parameter of " + skill.name);
+  }
+}
+
+std::int32_t HostSkillTextReader::ReadIndex() {
+  const std::size_t start = offset_;
+  const bool negative = Accept("-");
+  if (AtEnd() || !IsDigit(Peek())) {
+    Fail(AtEnd() ? "expected an index, but the text ends"
+                 : "expected an index (decimal digits), found " + Shown(Peek()));
+  }
+  std::int64_t magnitude = 0;
+  const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
+                                      : std::int64_t{std::numeric_limits<std::int32_t>::max()};
+  while (!AtEnd() && IsDigit(Peek())) {
+    magnitude = magnitude * 10 + (text_[offset_++] - '0');
+    if (magnitude > limit) Fail(start, "the index does not fit a signed 32-bit int");
+  }
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace aihost

@@ -1,0 +1,67 @@
+// The host's reader of the skill text grammar, shared by the plan text and the edit text readers.
+//
+// It accepts exactly what a plug-in writes: a name of ASCII letters, digits and "_", then "(",
+// then the parameters, each in double quotes with inner double quotes doubled, separated by ", ",
+// then ")". Nothing else is skipped or guessed, so a text that a plug-in got wrong is reported at
+// the first character that breaks the form, rather than read into something the plug-in never
+// meant. The plug-in's own reader (src/skills/SkillTextReader.h) is lenient instead, as a
+// plug-in must be towards the texts a host sends it; hence the two names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "host/plan/HostSkill.h"
+
+namespace aihost {
+
+// A text that breaks the grammar; `offset` is the byte at which reading stopped.
+class SkillTextError : public std::runtime_error {
+ public:
+  SkillTextError(std::size_t offset, const std::string& problem)
+      : std::runtime_error(problem), offset_(offset) {}
+  std::size_t offset() const { return offset_; }
+
+ private:
+  std::size_t offset_;
+};
+
+class HostSkillTextReader {
+ public:
+  explicit HostSkillTextReader(std::string_view text) : text_(text) {}
+
+  std::size_t offset() const { return offset_; }
+  bool AtEnd() const { return offset_ >= text_.size(); }
+  // The next character, or NUL at the end of the text.
+  char Peek() const { return AtEnd() ? '\0' : text_[offset_]; }
+  bool StartsWith(std::string_view literal) const;
+
+  // Consumes `literal` or reports `expected` at the current offset.
+  void Expect(std::string_view literal, const std::string& expected);
+  // Consumes `literal` when it is next; tells whether it did.
+  bool Accept(std::string_view literal);
+  void SkipWhitespace();
+
+  HostSkill ReadSkill();
+  // A decimal signed 32-bit int with an optional leading minus sign and no plus sign.
+  std::int32_t ReadIndex();
+
+  [[noreturn]] void Fail(const std::string& problem) const { Fail(offset_, problem); }
+  [[noreturn]] static void Fail(std::size_t offset, const std::string& problem) {
+    throw SkillTextError(offset, problem);
+  }
+
+ private:
+  std::string ReadName();
+  std::string ReadQuotedParam();
+
+  std::string_view text_;
+  std::size_t offset_ = 0;
+};
+
+bool IsNameCharacter(char c);
+
+}  // namespace aihost

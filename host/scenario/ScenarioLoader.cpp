@@ -1,0 +1,311 @@
+// toml++ as Debian ships it is a compiled library built with exceptions on (its symbols live in
+// the toml::v3::ex namespace), so this file keeps TOML_EXCEPTIONS at its default and catches
+// toml::parse_error; switching exceptions off here would not link against that library.
+#include "host/scenario/ScenarioLoader.h"
+
+#include <toml++/toml.h>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include "host/plan/HostSkillTextReader.h"
+
+namespace aihost {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* TypeName(toml::node_type type) {
+  switch (type) {
+    case toml::node_type::table: return "a table";
+    case toml::node_type::array: return "an array";
+    case toml::node_type::string: return "a string";
+    case toml::node_type::integer: return "an integer";
+    case toml::node_type::floating_point: return "a floating-point number";
+    case toml::node_type::boolean: return "a boolean";
+    case toml::node_type::date: return "a date";
+    case toml::node_type::time: return "a time";
+    case toml::node_type::date_time: return "a date-time";
+    default: return "nothing";
+  }
+}
+
+std::string Joined(std::initializer_list<const char*> words) {
+  std::string text;
+  for (const char* word : words) text += (text.empty() ? "" : ", ") + std::string(word);
+  return text;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+int LineOf(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
+
+class Reader {
+ public:
+  explicit Reader(std::string path) : path_(std::move(path)) {}
+
+  [[noreturn]] void FailAt(int line, const std::string& problem) const {
+    throw ScenarioError(path_ + (line > 0 ? ":" + std::to_string(line) : "") + ": " + problem);
+  }
+  [[noreturn]] void Fail(const toml::node& node, const std::string& problem) const {
+    FailAt(LineOf(node), problem);
+  }
+
+  void CheckKeys(const toml::table& table, std::initializer_list<const char*> known,
+                 const std::string& where) const {
+    for (const auto& [key, value] : table) {
+      bool found = false;
+      for (const char* name : known) found = found || key.str() == name;
+      if (!found) {
+        FailAt(static_cast<int>(key.source().begin.line),
+               "unknown key '" + std::string(key.str()) + "' in " + where +
+                   "; the keys there are " + Joined(known));
+      }
+    }
+  }
+
+  [[noreturn]] void FailType(const toml::node& node, const std::string& what,
+                             const std::string& expected) const {
+    Fail(node, what + " must be " + expected + ", not " + TypeName(node.type()));
+  }
+
+  std::string String(const toml::node& node, const std::string& what) const {
+    if (!node.is_string()) FailType(node, what, "a string (like 'text')");
+    return node.as_string()->get();
+  }
+
+  std::int32_t Int32(const toml::node& node, const std::string& what) const {
+    if (!node.is_integer()) FailType(node, what, "an integer (like 3)");
+    const std::int64_t value = node.as_integer()->get();
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
+      Fail(node,
+           what + " is " + std::to_string(value) + ", which does not fit a signed 32-bit int");
+    }
+    return static_cast<std::int32_t>(value);
+  }
+
+  double Number(const toml::node& node, const std::string& what) const {
+    if (node.is_floating_point()) return node.as_floating_point()->get();
+    if (node.is_integer()) return static_cast<double>(node.as_integer()->get());
+    FailType(node, what, "a number (like 1.5)");
+  }
+
+  const toml::array& Array(const toml::node& node, const std::string& what,
+                           const std::string& expected) const {
+    if (!node.is_array()) FailType(node, what, expected);
+    return *node.as_array();
+  }
+
+  const toml::table& Table(const toml::node& node, const std::string& what,
+                           const std::string& expected) const {
+    if (!node.is_table()) FailType(node, what, expected);
+    return *node.as_table();
+  }
+
+  HostPlan Plan(const toml::node& node, const std::string& what) const {
+    const std::string text = String(node, what);
+    try {
+      return ReadPlanText(text);
+    } catch (const SkillTextError& error) {
+      Fail(node,
+           what + ": " + error.what() + " at offset " + std::to_string(error.offset()) +
+               "; write the plan as skills like GoToPoint(\"1.5\", \"-2\") separated by "
+               "\", \" (a TOML literal string 'GoToPoint(\"1.5\")' keeps the quotes readable)");
+    }
+  }
+
+  VectorValue Vector(const toml::node& node, const std::string& what) const {
+    const toml::table& table =
+        Table(node, what, "a table (like { x = 1.0, y = 2.0, z = 0.0, tag = 1 })");
+    CheckKeys(table, {"x", "y", "z", "tag"}, what);
+    VectorValue vector;
+    if (const toml::node* x = table.get("x")) vector.x = Number(*x, "'x' of " + what);
+    if (const toml::node* y = table.get("y")) vector.y = Number(*y, "'y' of " + what);
+    if (const toml::node* z = table.get("z")) vector.z = Number(*z, "'z' of " + what);
+    if (const toml::node* tag = table.get("tag")) vector.tag = Int32(*tag, "'tag' of " + what);
+    return vector;
+  }
+
+  std::int32_t RequiredId(const toml::table& table, const std::string& what) const {
+    const toml::node* id = table.get("id");
+    if (id == nullptr) Fail(table, what + " has no 'id'; add id = 1 (any 32-bit int)");
+    return Int32(*id, "'id' of " + what);
+  }
+
+  // One of the two player lists: the ids in order, and the answers by id.
+  void Players(const toml::node& node, const std::string& list, const std::string& cycle,
+               std::vector<std::int32_t>& ids,
+               std::map<std::int32_t, PlayerAnswer>& answers) const {
+    const std::string what = "'" + list + "' in " + cycle;
+    const toml::array& array =
+        Array(node, what, "an array of tables (like [[cycle." + list + "]] sections)");
+    for (std::size_t i = 0; i < array.size(); ++i) {
+      const std::string player = list + " player " + std::to_string(i + 1) + " of " + cycle;
+      const toml::table& table = Table(array[i], player, "a table (like { id = 7, value = 0.5 })");
+      CheckKeys(table, {"id", "value", "vector_a", "vector_b"}, player);
+      const std::int32_t id = RequiredId(table, player);
+      if (answers.count(id) != 0) {
+        Fail(table, list + " player id " + std::to_string(id) + " appears twice in " + cycle +
+                        "; the host answers each query by id, so give each player its own id");
+      }
+      PlayerAnswer answer;
+      if (const toml::node* value = table.get("value"))
+        answer.value = Number(*value, "'value' of " + player);
+      if (const toml::node* a = table.get("vector_a"))
+        answer.vectorA = Vector(*a, "'vector_a' of " + player);
+      if (const toml::node* b = table.get("vector_b"))
+        answer.vectorB = Vector(*b, "'vector_b' of " + player);
+      ids.push_back(id);
+      answers.emplace(id, answer);
+    }
+  }
+
+  std::vector<FlagAnswer> Flags(const toml::node& node, const std::string& cycle) const {
+    const toml::array& array =
+        Array(node, "'flags' in " + cycle, "an array of tables (like [[cycle.flags]] sections)");
+    std::vector<FlagAnswer> flags;
+    for (std::size_t i = 0; i < array.size(); ++i) {
+      const std::string flag = "flag " + std::to_string(i + 1) + " of " + cycle;
+      const toml::table& table = Table(array[i], flag, "a table (like { id = 1 })");
+      CheckKeys(table, {"id", "vector_a", "vector_b"}, flag);
+      FlagAnswer answer;
+      answer.id = RequiredId(table, flag);
+      if (const toml::node* a = table.get("vector_a"))
+        answer.vectorA = Vector(*a, "'vector_a' of " + flag);
+      if (const toml::node* b = table.get("vector_b"))
+        answer.vectorB = Vector(*b, "'vector_b' of " + flag);
+      flags.push_back(answer);
+    }
+    return flags;
+  }
+
+  std::vector<Send> Sends(const toml::table& cycle, const std::string& where) const {
+    const char* const choices = "any of \"plan\", \"world\", \"destroy\", \"init\"";
+    const toml::node* node = cycle.get("send");
+    if (node == nullptr) {
+      Fail(cycle, where + " has no 'send'; add send = [\"plan\"] (" + choices + ", in order)");
+    }
+    const toml::array& array =
+        Array(*node, "'send' in " + where, "an array of strings (like [\"plan\", \"world\"])");
+    if (array.empty()) Fail(*node, "'send' in " + where + " is empty; list " + choices);
+    std::vector<Send> sends;
+    for (const toml::node& entry : array) {
+      const std::string word = String(entry, "each entry of 'send' in " + where);
+      bool known = false;
+      for (Send send : {Send::Plan, Send::World, Send::Destroy, Send::Init}) {
+        if (word == SendName(send)) {
+          sends.push_back(send);
+          known = true;
+        }
+      }
+      if (!known) Fail(entry, "unknown send \"" + word + "\" in " + where + "; use " + choices);
+    }
+    return sends;
+  }
+
+  Cycle ReadCycle(const toml::node& node, int number) const {
+    const std::string where = "cycle " + std::to_string(number);
+    const toml::table& table = Table(node, where, "a table (write it as a [[cycle]] section)");
+    CheckKeys(table, {"send", "status", "plan", "team", "opponents", "flags", "note"}, where);
+    Cycle cycle;
+    cycle.number = number;
+    cycle.line = LineOf(table);
+    cycle.sends = Sends(table, where);
+    HostScript& answers = cycle.answers;
+    if (const toml::node* status = table.get("status"))
+      answers.status = Int32(*status, "'status' in " + where);
+    if (const toml::node* plan = table.get("plan")) cycle.plan = Plan(*plan, "'plan' in " + where);
+    if (const toml::node* note = table.get("note"))
+      cycle.note = String(*note, "'note' in " + where);
+    if (const toml::node* team = table.get("team")) {
+      answers.teamIds.emplace();
+      Players(*team, "team", where, *answers.teamIds, answers.teamPlayers);
+    }
+    if (const toml::node* opponents = table.get("opponents")) {
+      answers.otherIds.emplace();
+      Players(*opponents, "opponents", where, *answers.otherIds, answers.otherPlayers);
+    }
+    if (const toml::node* flags = table.get("flags")) answers.flags = Flags(*flags, where);
+    return cycle;
+  }
+
+  Scenario ReadScenario(const toml::table& root) const {
+    CheckKeys(root, {"description", "plugin", "plan", "cycle"}, "the top level");
+    Scenario scenario;
+    scenario.file = path_;
+    if (const toml::node* description = root.get("description")) {
+      scenario.description = String(*description, "'description'");
+    }
+    if (const toml::node* plugin = root.get("plugin")) {
+      scenario.plugin = String(*plugin, "'plugin'");
+      scenario.pluginLine = LineOf(*plugin);
+      if (scenario.plugin.empty())
+        Fail(*plugin, "'plugin' is empty; name a configuration or a library path");
+    }
+    if (const toml::node* plan = root.get("plan")) scenario.plan = Plan(*plan, "'plan'");
+    const toml::node* cycles = root.get("cycle");
+    if (cycles == nullptr) FailAt(0, "no cycles; add a [[cycle]] section with send = [\"plan\"]");
+    const toml::array& array =
+        Array(*cycles, "'cycle'", "an array of tables (write each as a [[cycle]] section)");
+    if (array.empty()) Fail(*cycles, "no cycles; add a [[cycle]] section with send = [\"plan\"]");
+    for (std::size_t i = 0; i < array.size(); ++i) {
+      scenario.cycles.push_back(ReadCycle(array[i], static_cast<int>(i + 1)));
+    }
+    return scenario;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) throw ScenarioError(path + ": no such file; check the path");
+  if (fs::is_directory(status)) throw ScenarioError(path + ": is a folder; give a scenario file");
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  if (in) content << in.rdbuf();
+  if (!in || in.bad()) {
+    throw ScenarioError(path + ": cannot be read; check its permissions");
+  }
+  return content.str();
+}
+
+}  // namespace
+
+const char* SendName(Send send) {
+  switch (send) {
+    case Send::Plan: return "plan";
+    case Send::World: return "world";
+    case Send::Destroy: return "destroy";
+    case Send::Init: return "init";
+  }
+  return "?";
+}
+
+Scenario ParseScenario(const std::string& text, const std::string& path) {
+  toml::table root;
+  try {
+    root = toml::parse(text, path);
+  } catch (const toml::parse_error& error) {
+    const toml::source_position& at = error.source().begin;
+    throw ScenarioError(path + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+                        ": TOML syntax error: " + OneLine(std::string(error.description())) +
+                        "; fix the TOML syntax there");
+  }
+  return Reader(path).ReadScenario(root);
+}
+
+Scenario LoadScenario(const std::string& path) { return ParseScenario(ReadFile(path), path); }
+
+}  // namespace aihost

@@ -1,0 +1,53 @@
+// Plays a scenario against a loaded plug-in, as a real host would: it keeps its own action plan,
+// sends it as the plan text of each planning request, and applies each edit text it receives.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "host/loading/PluginLibrary.h"
+#include "host/loading/PluginSession.h"
+#include "host/loading/RecordingHost.h"
+#include "host/plan/HostPlan.h"
+#include "host/scenario/Scenario.h"
+#include "host/trace/Trace.h"
+
+namespace aihost {
+
+// The plug-in let an exception pass out of IPCProcessMsg.
+class RunError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ScenarioRunner {
+ public:
+  ScenarioRunner(const Scenario& scenario, PluginLibrary library, Trace& trace);
+
+  // Told, before each message is sent, what the host is about to do ("IPC_MSG_PLAN in cycle 2"),
+  // so that a crash can be reported with it.
+  std::function<void(const std::string&)> onActivity;
+
+  // Starts the plug-in, plays every cycle, destroys the instance; raises RunError (after
+  // destroying the instance).
+  RunSummary Run();
+
+ private:
+  RunSummary Play();
+  CycleReport PlayCycle(const Cycle& cycle);
+  // IPC_MSG_INIT, then IPC_MSG_SET_CALLBACK.
+  void Start(std::optional<int> cycle);
+  // Sends one message; raises RunError when an exception comes out of the plug-in.
+  void SendToPlugin(std::optional<int> cycle, int message);
+
+  const Scenario& scenario_;
+  PluginSession session_;
+  Trace& trace_;
+  RecordingHost host_;
+  SentMessage current_;
+  HostPlan plan_;
+};
+
+}  // namespace aihost

@@ -1,0 +1,151 @@
+#include "host/trace/CallDescription.h"
+
+#include <algorithm>
+
+#include "ai/ipc.h"
+
+namespace aihost {
+namespace {
+
+using V = TraceValue;
+
+V Presence(const CallRecord& call, std::size_t slot) {
+  return call.OutputSlotIsNull(slot) ? V::Null() : V::Word("set");
+}
+
+V Unwritten() { return V::Word("unwritten"); }
+
+V IntOrUnwritten(bool written, const std::vector<std::int32_t>& values, std::size_t index) {
+  return written && index < values.size() ? V::Int(values[index]) : Unwritten();
+}
+
+V Vector(const VectorValue& vector) {
+  return V::Object({{"x", V::Double(vector.x)},
+                    {"y", V::Double(vector.y)},
+                    {"z", V::Double(vector.z)},
+                    {"tag", V::Int(vector.tag)}});
+}
+
+V VectorOrUnwritten(const std::optional<VectorValue>& vector) {
+  return vector ? Vector(*vector) : Unwritten();
+}
+
+// The ids the host wrote: its list, cut to the size the plug-in allocated.
+V Ids(const std::optional<std::vector<std::int32_t>>& ids, std::int32_t allocated) {
+  if (!ids) return Unwritten();
+  std::vector<V> items;
+  const std::size_t n = std::min(ids->size(), static_cast<std::size_t>(std::max(allocated, 0)));
+  for (std::size_t i = 0; i < n; ++i) items.push_back(V::Int((*ids)[i]));
+  return V::List(std::move(items));
+}
+
+V Counts(const std::vector<std::int32_t>& counts) {
+  std::vector<V> items;
+  for (const std::int32_t count : counts) items.push_back(V::Int(count));
+  return V::List(std::move(items));
+}
+
+void DescribePlanText(const CallRecord& call, CallDescription& out) {
+  out.slots = {{"flag", call.flag ? V::Bool(*call.flag) : V::Null()},
+               {"text", call.OutputSlotIsNull(0)         ? V::Word("no slot")
+                        : call.pointerOnEntry == nullptr ? V::Null()
+                                                         : V::Word("set")}};
+  if (call.flag == true) {
+    out.answer = {{"text", call.answeredText ? V::Text(*call.answeredText) : Unwritten()}};
+  }
+}
+
+void DescribeStatus(const CallRecord& call, const HostScript& script, CallDescription& out) {
+  if (call.countsOnEntry.empty()) {
+    out.slots = {{"status", V::Word("no slot")}};
+    return;
+  }
+  out.slots = {{"status", V::Int(call.countsOnEntry[0])}};
+  out.answer = {{"status", IntOrUnwritten(script.status.has_value(), call.countsAfterAnswer, 0)}};
+}
+
+void DescribePlayerIds(const CallRecord& call, const HostScript& script, CallDescription& out) {
+  if (call.countsOnEntry.size() < 2) {
+    out.slots = {{"sizes", V::Word("no slot")}};
+    return;
+  }
+  out.slots = {{"sizes", Counts(call.countsOnEntry)},
+               {"ids", V::List({Presence(call, 2), Presence(call, 3)})}};
+  const bool secondCall = !call.OutputSlotIsNull(2) || !call.OutputSlotIsNull(3);
+  if (!secondCall) {
+    // A scripted count is written even without a list.
+    const bool team = script.teamIds || script.teamCountInFirstCall;
+    const bool others = script.otherIds || script.otherCountInFirstCall;
+    out.answer = {{"sizes", V::List({IntOrUnwritten(team, call.countsAfterAnswer, 0),
+                                     IntOrUnwritten(others, call.countsAfterAnswer, 1)})}};
+    return;
+  }
+  out.answer = {{"team", Ids(script.teamIds, call.countsOnEntry[0])},
+                {"opponents", Ids(script.otherIds, call.countsOnEntry[1])}};
+  if (script.teamCountInSecondCall || script.otherCountInSecondCall) {
+    out.answer.emplace_back("sizes", Counts(call.countsAfterAnswer));
+  }
+}
+
+void DescribePlayer(const CallRecord& call, const HostScript& script, CallDescription& out) {
+  out.slots = {{"team", call.flag ? V::Bool(*call.flag) : V::Null()},
+               {"id", call.number ? V::Int(*call.number) : V::Null()}};
+  if (!call.flag || !call.number) return;
+  const auto& answers = *call.flag ? script.teamPlayers : script.otherPlayers;
+  const auto found = answers.find(*call.number);
+  const PlayerAnswer none;
+  const PlayerAnswer& answer = found != answers.end() ? found->second : none;
+  out.answer = {{"value", answer.value ? V::Double(*answer.value) : Unwritten()},
+                {"vector_a", VectorOrUnwritten(answer.vectorA)},
+                {"vector_b", VectorOrUnwritten(answer.vectorB)}};
+}
+
+void DescribeFlags(const CallRecord& call, const HostScript& script, CallDescription& out) {
+  if (call.countsOnEntry.empty()) {
+    out.slots = {{"count", V::Word("no slot")}};
+    return;
+  }
+  const bool secondCall =
+      !call.OutputSlotIsNull(1) || !call.OutputSlotIsNull(2) || !call.OutputSlotIsNull(3);
+  out.slots = {{"count", V::Int(call.countsOnEntry[0])},
+               {"arrays", secondCall ? V::Word("set") : V::Null()}};
+  if (!secondCall) {
+    const bool written = script.flags || script.flagCountInFirstCall;
+    out.answer = {{"count", IntOrUnwritten(written, call.countsAfterAnswer, 0)}};
+    return;
+  }
+  std::optional<std::vector<std::int32_t>> ids;
+  if (script.flags) {
+    ids.emplace();
+    for (const FlagAnswer& flag : *script.flags) ids->push_back(flag.id);
+  }
+  out.answer = {{"ids", Ids(ids, call.countsOnEntry[0])}};
+  if (script.flagCountInSecondCall)
+    out.answer.emplace_back("count", Counts(call.countsAfterAnswer));
+}
+
+}  // namespace
+
+CallDescription DescribeCall(const CallRecord& call, const HostScript& script) {
+  CallDescription out;
+  out.message = MessageName(call.message);
+  out.number = call.message;
+  switch (call.message) {
+    case IPC_MSG_GET_PLAN_TEXT: DescribePlanText(call, out); break;
+    case IPC_MSG_GET_STATUS: DescribeStatus(call, script, out); break;
+    case IPC_MSG_GET_PLAYER_IDS: DescribePlayerIds(call, script, out); break;
+    case IPC_MSG_GET_PLAYER: DescribePlayer(call, script, out); break;
+    case IPC_MSG_GET_FLAGS: DescribeFlags(call, script, out); break;
+    case IPC_MSG_LOG:
+      out.slots = {{"level", call.number ? V::Int(*call.number) : V::Null()},
+                   {"text", call.text ? V::Text(*call.text) : V::Null()}};
+      break;
+    case IPC_MSG_EDIT_PLAN:
+      out.slots = {{"text", call.text ? V::Text(*call.text) : V::Null()}};
+      break;
+    default: out.slots = {{"message", V::Word("not of this protocol")}}; break;
+  }
+  return out;
+}
+
+}  // namespace aihost

@@ -1,0 +1,67 @@
+// What a scenario run reports as it goes: the messages the host sends, every callback call,
+// each cycle's outcome, and the summary. A trace writes each event as soon as it happens, so
+// what the plug-in did before a crash is on screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/plan/HostPlan.h"
+#include "host/scenario/Scenario.h"
+#include "host/trace/CallDescription.h"
+
+namespace aihost {
+
+struct SentMessage {
+  std::optional<int> cycle;  // none before the first cycle and after the last
+  int message = 0;
+  std::optional<std::int32_t> reply;  // IPC_MSG_INIT: what the plug-in wrote
+};
+
+struct EditOutcome {
+  std::string text;
+  bool applied = false;
+  std::string error;  // why it was rejected
+};
+
+struct CycleReport {
+  int cycle = 0;
+  int planRequests = 0;
+  // Plan requests that ended without an IPC_MSG_EDIT_PLAN.
+  int requestsWithoutEdit = 0;
+  std::vector<EditOutcome> edits;
+  std::vector<std::string> logLines;
+  HostPlan hostPlan;
+};
+
+struct RunSummary {
+  int cycles = 0;
+  int planRequests = 0;
+  int requestsWithoutEdit = 0;
+  int editsApplied = 0;
+  int editsRejected = 0;
+  int logLines = 0;
+  HostPlan hostPlan;
+};
+
+class Trace {
+ public:
+  virtual ~Trace() = default;
+  virtual void Begin(const Scenario& scenario, const std::string& plugin) = 0;
+  virtual void CycleBegin(const Cycle& cycle) = 0;
+  virtual void Sent(const SentMessage& sent) = 0;
+  virtual void Called(const CallDescription& call, const SentMessage& during) = 0;
+  virtual void CycleEnd(const CycleReport& report) = 0;
+  virtual void End(const RunSummary& summary) = 0;
+};
+
+// One line per event, for people.
+std::unique_ptr<Trace> MakeTextTrace(std::ostream& out);
+// JSON Lines: one object per event, with an "event" member saying which.
+std::unique_ptr<Trace> MakeJsonTrace(std::ostream& out);
+
+}  // namespace aihost

@@ -1,0 +1,49 @@
+// A fresh load of the plug-in under test with a recording host, for one protocol check.
+//
+// Every message goes through Send, which turns an exception that escapes IPCProcessMsg into a
+// check failure naming the message: a plug-in must stop every failure at its entry point.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/loading/CallRecord.h"
+#include "host/loading/PluginSession.h"
+#include "host/loading/RecordingHost.h"
+#include "host/validation/ValidationCheck.h"
+
+namespace aihost {
+
+class CheckSession {
+ public:
+  explicit CheckSession(const CheckContext& context);
+  CheckSession(const CheckSession&) = delete;
+  CheckSession& operator=(const CheckSession&) = delete;
+  // Sends IPC_MSG_DESTROY, so that an in-process run leaves nothing behind.
+  ~CheckSession();
+
+  std::int32_t Init();
+  void SetCallback(IPCHostCallback callback = &RecordingHost::Callback);
+  void Start();
+  void Plan();
+  void UpdateWorld();
+  void Destroy();
+  void Send(int message, const void* inputs = nullptr, const void* outputs = nullptr);
+
+  // The calls recorded since the last take.
+  std::vector<CallRecord> TakeCalls();
+  // Whether a world request is handled now: every plug-in of this protocol answers one with host
+  // calls, so that is how a host sees that an instance with a callback is current.
+  bool WorldRequestIsHandled();
+
+  RecordingHost host;
+
+ private:
+  PluginSession session_;
+};
+
+// "[7, 9]"
+std::string ListText(const std::vector<std::int32_t>& values);
+
+}  // namespace aihost

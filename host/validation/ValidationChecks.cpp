@@ -1,0 +1,43 @@
+#include "host/validation/ValidationCheck.h"
+
+namespace aihost {
+
+const char* CheckResultName(CheckResult result) {
+  switch (result) {
+    case CheckResult::Pass: return "PASS";
+    case CheckResult::Fail: return "FAIL";
+    case CheckResult::Crash: return "CRASH";
+    case CheckResult::Timeout: return "TIMEOUT";
+    case CheckResult::Skip: return "SKIP";
+  }
+  return "?";
+}
+
+const std::vector<ValidationCheck>& ValidationChecks() {
+  static const std::vector<ValidationCheck> checks = [] {
+    std::vector<ValidationCheck> all;
+    for (auto group : {ExportChecks, LifecycleChecks, PlanRequestChecks, WorldRefreshChecks,
+                       HostileHostChecks}) {
+      for (const ValidationCheck& check : group()) all.push_back(check);
+    }
+    return all;
+  }();
+  return checks;
+}
+
+CheckOutcome RunCheckHere(const ValidationCheck& check, const CheckContext& context) {
+  try {
+    check.run(context);
+    return {CheckResult::Pass, ""};
+  } catch (const CheckFailure& failure) {
+    return {CheckResult::Fail, failure.what()};
+  } catch (const CheckSkipped& skipped) {
+    return {CheckResult::Skip, skipped.what()};
+  } catch (const std::exception& error) {
+    return {CheckResult::Fail, error.what()};
+  } catch (...) {
+    return {CheckResult::Fail, "an exception of unknown type reached the check"};
+  }
+}
+
+}  // namespace aihost

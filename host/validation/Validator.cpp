@@ -1,0 +1,80 @@
+#include "host/validation/Validator.h"
+
+#include <fnmatch.h>
+
+#include "host/validation/ChildProcess.h"
+
+namespace aihost {
+namespace {
+
+bool MatchesAny(const std::vector<std::string>& patterns, const char* name) {
+  for (const std::string& pattern : patterns) {
+    if (fnmatch(pattern.c_str(), name, 0) == 0) return true;
+  }
+  return false;
+}
+
+void RequireEachMatches(const std::vector<std::string>& patterns, const char* option) {
+  for (const std::string& pattern : patterns) {
+    bool matched = false;
+    for (const ValidationCheck& check : ValidationChecks()) {
+      matched = matched || fnmatch(pattern.c_str(), check.name, 0) == 0;
+    }
+    if (!matched) {
+      throw SelectionError(std::string(option) + " " + pattern +
+                           " matches no check; see the names with --list");
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<const ValidationCheck*> SelectChecks(const std::vector<std::string>& include,
+                                                 const std::vector<std::string>& exclude) {
+  RequireEachMatches(include, "--include");
+  RequireEachMatches(exclude, "--exclude");
+  std::vector<const ValidationCheck*> selected;
+  for (const ValidationCheck& check : ValidationChecks()) {
+    if ((include.empty() || MatchesAny(include, check.name)) && !MatchesAny(exclude, check.name)) {
+      selected.push_back(&check);
+    }
+  }
+  if (selected.empty()) {
+    throw SelectionError(
+        "nothing selected: every check matched by --include is also excluded; "
+        "loosen --exclude");
+  }
+  return selected;
+}
+
+std::vector<CheckReport> RunChecks(const std::vector<const ValidationCheck*>& checks,
+                                   const CheckContext& context, const RunSettings& settings,
+                                   const std::function<void(const CheckReport&)>& onReport) {
+  std::vector<CheckReport> reports;
+  for (const ValidationCheck* check : checks) {
+    CheckReport report;
+    report.check = check;
+    report.outcome =
+        settings.inProcess
+            ? RunCheckHere(*check, context)
+            : RunInChildProcess([&] { return RunCheckHere(*check, context); }, settings.timeout);
+    if (check->randomised && report.outcome.result != CheckResult::Pass &&
+        report.outcome.result != CheckResult::Skip) {
+      const std::string seed = std::to_string(context.seed);
+      report.outcome.detail += " (seed " + seed + "; rerun with --seed " + seed + ")";
+    }
+    if (onReport) onReport(report);
+    reports.push_back(std::move(report));
+  }
+  return reports;
+}
+
+bool Passed(const std::vector<CheckReport>& reports) {
+  for (const CheckReport& report : reports) {
+    const CheckResult result = report.outcome.result;
+    if (result != CheckResult::Pass && result != CheckResult::Skip) return false;
+  }
+  return true;
+}
+
+}  // namespace aihost

@@ -1,0 +1,46 @@
+// Selects protocol checks by name and runs them, each in a child process of its own or, for a
+// debugger, in this process. POSIX only (shell patterns, fork): on Windows, where the library is
+// built without it, RunCheckHere (ValidationCheck.h) runs a check in the calling process.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/validation/ValidationCheck.h"
+
+namespace aihost {
+
+// A selection that names no check, or selects none; the message says how to fix it.
+class SelectionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The checks whose names match an `include` pattern (every check when there is none) and no
+// `exclude` pattern. Patterns are shell wildcards ("hostile-*"). A pattern that matches no check
+// at all, or a selection of nothing, raises SelectionError.
+std::vector<const ValidationCheck*> SelectChecks(const std::vector<std::string>& include,
+                                                 const std::vector<std::string>& exclude);
+
+struct CheckReport {
+  const ValidationCheck* check = nullptr;
+  CheckOutcome outcome;
+};
+
+struct RunSettings {
+  bool inProcess = false;
+  std::chrono::milliseconds timeout{10000};
+};
+
+// Runs the checks in order and reports each as soon as it is done. The detail of a randomised
+// check that did not pass names the seed to rerun it with.
+std::vector<CheckReport> RunChecks(const std::vector<const ValidationCheck*>& checks,
+                                   const CheckContext& context, const RunSettings& settings,
+                                   const std::function<void(const CheckReport&)>& onReport);
+
+bool Passed(const std::vector<CheckReport>& reports);
+
+}  // namespace aihost
