@@ -49,7 +49,7 @@ class Kickoff : public testing::TestWithParam<Decision> {
 
 TEST_P(Kickoff, EachConfigurationGrowsTheHostPlanItsOwnWay) {
   const Decision& decision = GetParam();
-  // By name, as the README does: ai-host finds the plug-in in the build tree it belongs to.
+  // By name, as docs/ai-host.md does: ai-host finds the plug-in in the build tree it belongs to.
   const ProgramResult result = RunAiHost({"run", kKickoff, "--plugin", decision.configuration});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.err, "");
