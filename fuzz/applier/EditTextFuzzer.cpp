@@ -80,6 +80,7 @@ void AgainstThePlugin(FuzzedDataProvider& input) {
 
   const int commands = input.ConsumeIntegralInRange(0, 40);
   for (int c = 0; c < commands && input.remaining_bytes() > 0; ++c) {
+    fuzzcheck::RequireSoundPlanLists(plan);
     const std::int32_t count = plan.GetSkillCount();
     switch (input.ConsumeIntegralInRange(0, 4)) {
       case 0: {
@@ -110,6 +111,7 @@ void AgainstThePlugin(FuzzedDataProvider& input) {
     }
   }
 
+  fuzzcheck::RequireSoundPlanLists(plan);
   const std::string editText = plan.JoinEdits();
   std::vector<aihost::EditCommand> parsed;
   try {

@@ -142,6 +142,9 @@ class Driver {
     Require(host_.WorldRefreshComplete(), "the world refresh stopped before its last call");
     const ai::CPlugin& plugin = *ai::CurrentPlugin();
     const fuzzhost::ExpectedWorld& world = host_.expectedWorld();
+    fuzzcheck::RequireSoundList(plugin.teamPlayers, "teamPlayers");
+    fuzzcheck::RequireSoundList(plugin.otherPlayers, "otherPlayers");
+    fuzzcheck::RequireSoundList(plugin.flags, "flags");
     CheckPlayers(plugin.teamPlayers, world.teamPlayers);
     CheckPlayers(plugin.otherPlayers, world.otherPlayers);
     Require(plugin.flags.count == static_cast<std::int32_t>(world.flags.size()), "flag count");

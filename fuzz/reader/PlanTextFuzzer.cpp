@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ai::CActionPlan plan;
   Read(plan, text);
   Require(plan.edits.count == 0, "reading logged an edit");
+  fuzzcheck::RequireSoundPlanLists(plan);
 
   ai::CActionPlan reread;
   Require(Read(reread, Written(plan)), "round trip: the written skills were refused");

@@ -5,7 +5,7 @@
 // filling a list quadratic; resizing in place with realloc lets the allocator extend or move the
 // block without a copy per step in the common case, which keeps the cost linear.
 //
-// All three functions go through the C allocator on purpose: tests interpose `realloc` to inject
+// Both functions go through the C allocator on purpose: tests interpose `realloc` to inject
 // allocation failures at exactly these points.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "containers/OwnedEntries.h"
 #include "skills/CHighSkill.h"
 
 namespace ai {
@@ -63,15 +64,9 @@ std::string CActionPlan::JoinEdits() const {
   return text;
 }
 
-void CActionPlan::DeleteSkills() noexcept {
-  for (std::int32_t i = 0; i < skills.count; ++i) delete skills.items[i];
-  skills.Reset();
-}
+void CActionPlan::DeleteSkills() noexcept { DeleteEntriesAndReset(skills); }
 
-void CActionPlan::DeleteEdits() noexcept {
-  for (std::int32_t i = 0; i < edits.count; ++i) delete edits.items[i];
-  edits.Reset();
-}
+void CActionPlan::DeleteEdits() noexcept { DeleteEntriesAndReset(edits); }
 
 // Built by appending rather than on a text stream: std::to_string writes plain decimal with a
 // leading minus sign whatever global locale the host set, and ToString is exactly the text that
@@ -88,9 +83,7 @@ void CActionPlan::LogCommand(const char* word, std::int32_t index, const CHighSk
 }
 
 void CActionPlan::LogCommand(std::string command) {
-  auto entry = std::make_unique<std::string>(std::move(command));
-  edits.Append(entry.get());
-  entry.release();
+  AppendOwned(edits, std::make_unique<std::string>(std::move(command)));
 }
 
 }  // namespace ai

@@ -4,7 +4,9 @@
 #include <locale>
 #include <memory>
 #include <streambuf>
+#include <utility>
 
+#include "containers/OwnedEntries.h"
 #include "plan/CActionPlan.h"
 #include "plan/SkillRegistry.h"
 #include "plan/UnknownHighSkill.h"
@@ -36,8 +38,7 @@ void CActionPlan::ParsePlanText(const std::string& text) {
     std::unique_ptr<CHighSkill> skill = CreateSkill(name);
     if (skill == nullptr) throw UnknownHighSkill();
     skill->ReadParams(in);
-    skills.Append(skill.get());
-    skill.release();
+    AppendOwned(skills, std::move(skill));
   }
 }
 

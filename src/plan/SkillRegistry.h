@@ -33,8 +33,9 @@ template <std::size_t Entries>
 std::unique_ptr<CHighSkill> CreateFromTable(const SkillRegistryEntry (&table)[Entries],
                                             const std::string& name) {
   for (const SkillRegistryEntry& entry : table) {
-    // Sizes first: most names are told apart by their length alone. Comparing sizes also means
-    // a name with an embedded NUL never matches a shorter entry.
+    // The whole name, embedded NULs included: a name with a NUL never matches a shorter entry.
+    // (The standard library's comparison looks at the sizes before the characters, so most
+    // names are told apart by their length alone.)
     if (name == entry.name) return std::unique_ptr<CHighSkill>(entry.create());
   }
   return nullptr;

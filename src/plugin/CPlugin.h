@@ -6,6 +6,7 @@
 
 #include "ai/ipc.h"
 #include "containers/CStack.h"
+#include "world/ClearWorld.h"
 
 #if defined(__GNUC__) || defined(__clang__)
 #define AI_PRINTF_FORMAT(formatIndex, firstValueIndex) \
@@ -28,7 +29,7 @@ class CPlugin {
   virtual ~CPlugin() { ClearWorld(); }
 
   // Deletes every object of the three world lists and empties them (count and capacity 0).
-  void ClearWorld() noexcept;
+  void ClearWorld() noexcept { ai::ClearWorld(teamPlayers, otherPlayers, flags); }
 
   // Sends one printf-formatted line to the host with IPC_MSG_LOG, cut after 1023 characters.
   // Called on the current instance, whose callback CallHost uses. The format must be a literal

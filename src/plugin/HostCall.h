@@ -1,5 +1,6 @@
-// The one way the plug-in calls its host. Plan exchange, the log line and the world refresh all
-// go through here, so every host call has a single place to be seen.
+// The one way the plug-in calls its host. The plan exchange, the status query, the log line and
+// the world refresh all go through here, so every host call has a single place to be seen. It is
+// also the one header below the boundary that the rooms under src/plugin/ may include.
 #pragma once
 
 namespace ai {

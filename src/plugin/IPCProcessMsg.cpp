@@ -61,7 +61,9 @@ void Dispatch(int message, const void* inputs, const void* outputs) {
       if (CPlugin* plugin = ReadyPlugin()) HandlePlanningRequest(*plugin);
       break;
     case IPC_MSG_UPDATE_WORLD:
-      if (CPlugin* plugin = ReadyPlugin()) RefreshWorld(*plugin);
+      if (CPlugin* plugin = ReadyPlugin()) {
+        RefreshWorld(plugin->teamPlayers, plugin->otherPlayers, plugin->flags);
+      }
       break;
     default: break;
   }

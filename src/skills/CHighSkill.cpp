@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "containers/OwnedEntries.h"
+
 namespace ai {
 
 CHighSkill::CHighSkill(const CHighSkill& other) {
@@ -27,10 +29,7 @@ CHighSkill& CHighSkill::operator=(const CHighSkill& source) {
 
 CHighSkill::~CHighSkill() { CHighSkill::ClearParams(); }
 
-void CHighSkill::ClearParams() noexcept {
-  for (std::int32_t i = 0; i < params.count; ++i) delete params.items[i];
-  params.Reset();
-}
+void CHighSkill::ClearParams() noexcept { DeleteEntriesAndReset(params); }
 
 std::int32_t CHighSkill::GetParamCount() const noexcept { return params.count; }
 
@@ -53,9 +52,7 @@ void CHighSkill::RemoveParam(std::int32_t index) {
 }
 
 void CHighSkill::AddParam(const std::string& text) {
-  auto param = std::make_unique<std::string>(text);
-  params.Append(param.get());
-  param.release();
+  AppendOwned(params, std::make_unique<std::string>(text));
 }
 
 }  // namespace ai

@@ -5,6 +5,7 @@
 #include <memory>
 #include <streambuf>
 
+#include "containers/OwnedEntries.h"
 #include "skills/CHighSkill.h"
 #include "skills/SkillTextCharacters.h"
 #include "skills/TruncatedSkillText.h"
@@ -97,9 +98,7 @@ void CHighSkill::ReadParams(std::istream& in) {
 
   for (;;) {
     char delimiter = '\0';
-    auto param = std::make_unique<std::string>(ReadQuotedParam(in, delimiter));
-    params.Append(param.get());
-    param.release();
+    AppendOwned(params, std::make_unique<std::string>(ReadQuotedParam(in, delimiter)));
     if (delimiter == ')') return;
     // The separator has been taken; the two characters after it are not looked at.
     text.RawWithinSkill();

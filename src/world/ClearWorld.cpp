@@ -1,23 +1,16 @@
-// ClearWorld: the instance owns every player and flag in its world lists; this is where they die.
-#include "plugin/CPlugin.h"
+#include "world/ClearWorld.h"
+
+#include "containers/OwnedEntries.h"
 #include "world/CFlag.h"
 #include "world/CPlayer.h"
 
 namespace ai {
-namespace {
 
-template <typename Object>
-void DeleteAllAndReset(CStack<Object*>& list) noexcept {
-  for (std::int32_t i = 0; i < list.count; ++i) delete list.items[i];  // null entries: no-op
-  list.Reset();
-}
-
-}  // namespace
-
-void CPlugin::ClearWorld() noexcept {
-  DeleteAllAndReset(teamPlayers);
-  DeleteAllAndReset(otherPlayers);
-  DeleteAllAndReset(flags);
+void ClearWorld(CStack<CPlayer*>& teamPlayers, CStack<CPlayer*>& otherPlayers,
+                CStack<CFlag*>& flags) noexcept {
+  DeleteEntriesAndReset(teamPlayers);
+  DeleteEntriesAndReset(otherPlayers);
+  DeleteEntriesAndReset(flags);
 }
 
 }  // namespace ai

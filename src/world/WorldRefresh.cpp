@@ -10,13 +10,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "ai/ipc.h"
 #include "containers/CheckedArray.h"
-#include "plugin/CPlugin.h"
+#include "containers/OwnedEntries.h"
 #include "plugin/HostCall.h"
 #include "world/CFlag.h"
 #include "world/CPlayer.h"
+#include "world/ClearWorld.h"
 #include "world/FlagQueryArrays.h"
 #include "world/IdArray.h"
 #include "world/Vector3D.h"
@@ -57,12 +59,11 @@ void QueryPlayers(PlayerQuery& query, const std::int32_t* ids, std::int32_t coun
     player->value = query.value;
     player->vectorA = query.vectorA;
     player->vectorB = query.vectorB;
-    list.Append(player.get());
-    player.release();
+    AppendOwned(list, std::move(player));
   }
 }
 
-void RefreshPlayers(CPlugin& plugin) {
+void RefreshPlayers(CStack<CPlayer*>& teamPlayers, CStack<CPlayer*>& otherPlayers) {
   std::int32_t counts[2] = {0, 0};
   const void* outputs[4] = {&counts[0], &counts[1], nullptr, nullptr};
   CallHost(IPC_MSG_GET_PLAYER_IDS, nullptr, outputs);
@@ -77,13 +78,13 @@ void RefreshPlayers(CPlugin& plugin) {
 
   PlayerQuery query;
   query.teamFlag = true;
-  QueryPlayers(query, teamIds.get(), Walked(counts[0], teamSize), plugin.teamPlayers);
+  QueryPlayers(query, teamIds.get(), Walked(counts[0], teamSize), teamPlayers);
   teamIds.reset();
   query.teamFlag = false;
-  QueryPlayers(query, otherIds.get(), Walked(counts[1], otherSize), plugin.otherPlayers);
+  QueryPlayers(query, otherIds.get(), Walked(counts[1], otherSize), otherPlayers);
 }
 
-void RefreshFlags(CPlugin& plugin) {
+void RefreshFlags(CStack<CFlag*>& flags) {
   std::int32_t count = 0;
   const void* sizeQuery[4] = {&count, nullptr, nullptr, nullptr};
   CallHost(IPC_MSG_GET_FLAGS, nullptr, sizeQuery);
@@ -100,18 +101,18 @@ void RefreshFlags(CPlugin& plugin) {
     flag->id = arrays.Id(j);
     flag->vectorA = arrays.VectorA(j);
     flag->vectorB = arrays.VectorB(j);
-    plugin.flags.Append(flag.get());
-    flag.release();
+    AppendOwned(flags, std::move(flag));
     arrays.DeleteVectors(j);
   }
 }
 
 }  // namespace
 
-void RefreshWorld(CPlugin& plugin) {
-  plugin.ClearWorld();
-  RefreshPlayers(plugin);
-  RefreshFlags(plugin);
+void RefreshWorld(CStack<CPlayer*>& teamPlayers, CStack<CPlayer*>& otherPlayers,
+                  CStack<CFlag*>& flags) {
+  ClearWorld(teamPlayers, otherPlayers, flags);
+  RefreshPlayers(teamPlayers, otherPlayers);
+  RefreshFlags(flags);
 }
 
 }  // namespace ai

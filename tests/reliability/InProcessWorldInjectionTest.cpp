@@ -9,6 +9,7 @@
 #include <ostream>
 #include <tuple>
 
+#include "containers/CStackInvariants.h"
 #include "plugin/CPlugin.h"
 #include "plugin/CurrentPlugin.h"
 #include "reliability/InjectionLoop.h"
@@ -29,10 +30,8 @@ VectorValue ValueOf(const ai::Vector3D& vector) {
 
 template <typename Entry>
 void ExpectListInvariants(const ai::CStack<Entry>& list, const char* name) {
-  EXPECT_GE(list.count, 0) << name;
-  EXPECT_LE(list.count, list.capacity) << name;
-  EXPECT_EQ(list.items == nullptr, list.capacity == 0) << name;
-  EXPECT_EQ(list.capacity % list.growBy, 0) << name;
+  const char* broken = ai::BrokenCStackInvariant(list);
+  EXPECT_EQ(broken, nullptr) << name << ": " << broken;
 }
 
 void ExpectPlayers(const ai::CStack<ai::CPlayer*>& list, const std::vector<std::int32_t>& ids,
@@ -90,6 +89,8 @@ class InProcessWorldInjection : public testing::TestWithParam<Param> {
   }
   void TearDown() override { ai::SetCurrentPlugin(nullptr); }
 
+  void Refresh() { ai::RefreshWorld(plugin.teamPlayers, plugin.otherPlayers, plugin.flags); }
+
   std::int32_t Walked(const std::optional<std::int32_t>& second, std::size_t first) const {
     return second ? *second : static_cast<std::int32_t>(first);
   }
@@ -129,7 +130,7 @@ class InProcessWorldInjection : public testing::TestWithParam<Param> {
     bool threw = false;
     const ArmedRun run = RunArmed(host, n, std::get<1>(GetParam()), [&] {
       try {
-        ai::RefreshWorld(plugin);
+        Refresh();
       } catch (const std::bad_alloc&) {
         threw = true;
       }
@@ -142,7 +143,7 @@ class InProcessWorldInjection : public testing::TestWithParam<Param> {
           << "temporaries left behind, failing at allocation " << n;
     }
 
-    ai::RefreshWorld(plugin);
+    Refresh();
     ExpectPrefixOfTheWorld(true);
     plugin.ClearWorld();
     faultinjection::StopTracking();
@@ -158,7 +159,7 @@ class InProcessWorldInjection : public testing::TestWithParam<Param> {
 };
 
 TEST_P(InProcessWorldInjection, FailedRefreshKeepsOnlyCompleteObjects) {
-  const CleanRun clean = RunClean(host, [&] { ai::RefreshWorld(plugin); });
+  const CleanRun clean = RunClean(host, [&] { Refresh(); });
   plugin.ClearWorld();
   const long points = LoopUntilNoFailure([&](long n) { return FailAt(n, clean); });
   EXPECT_EQ(points, clean.allocations);

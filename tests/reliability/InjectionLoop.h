@@ -135,7 +135,6 @@ long LoopUntilNoFailure(Attempt attempt, long limit = 200000) {
   return limit;
 }
 
-// The number of allocation points a loop covered, in the test's output and its XML record.
 // Test names for loops over (plug-in, mode): "lstest_once_transient".
 template <typename Param>
 std::string PluginModeName(const testing::TestParamInfo<Param>& info) {
@@ -143,6 +142,7 @@ std::string PluginModeName(const testing::TestParamInfo<Param>& info) {
          ModeName(std::get<1>(info.param));
 }
 
+// The number of allocation points a loop covered, in the test's output and its XML record.
 inline void ReportPoints(const std::string& loop, long points) {
   testing::Test::RecordProperty("allocation_points", std::to_string(points));
   std::cout << "[ points   ] " << loop << ": " << points << " allocation points\n";

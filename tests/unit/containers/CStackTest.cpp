@@ -1,4 +1,5 @@
 #include "containers/CStack.h"
+#include "containers/CStackInvariants.h"
 #include "containers/CheckedArray.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,11 @@ void Fill(Stack& stack, int n) {
 
 void RemoveFromEndDownTo(Stack& stack, int n) {
   while (stack.count > n) stack.MakeGap(stack.count - 1, -1);
+}
+
+void ExpectInvariants(const Stack& stack) {
+  const char* broken = BrokenCStackInvariant(stack);
+  EXPECT_EQ(broken, nullptr) << broken;
 }
 
 std::vector<int*> Entries(const Stack& stack) {
@@ -57,6 +63,7 @@ TEST_P(CStackGrowth, AppendingKeepsTheStepRule) {
   Fill(stack, GetParam().entries);
   EXPECT_EQ(stack.count, GetParam().entries);
   EXPECT_EQ(stack.capacity, GetParam().capacity);
+  ExpectInvariants(stack);
   for (int i = 0; i < stack.count; ++i) ASSERT_EQ(stack.items[i], P(i)) << "entry " << i;
 }
 
@@ -97,6 +104,7 @@ TEST_P(CStackShrink, RemovingOneEntryKeepsTheMarginRule) {
   stack.MakeGap(0, -1);
   EXPECT_EQ(stack.count, c.before - 1);
   EXPECT_EQ(stack.capacity, c.newCapacity);
+  ExpectInvariants(stack);
   for (int i = 0; i < stack.count; ++i) ASSERT_EQ(stack.items[i], P(i + 1)) << "entry " << i;
 }
 
@@ -113,6 +121,7 @@ TEST(CStack, RemovingEveryEntryKeepsTheArray) {
   EXPECT_EQ(stack.count, 0);
   EXPECT_EQ(stack.capacity, 64);
   EXPECT_NE(stack.items, nullptr);
+  ExpectInvariants(stack);
 }
 
 TEST(CStack, GapsOpenAndCloseInPlace) {
@@ -159,6 +168,7 @@ TEST(CStack, ClosingAWideGapCopiesIntoAFreshSmallerArray) {
   stack.MakeGap(10, -40);
   EXPECT_EQ(stack.count, 57);
   EXPECT_EQ(stack.capacity, 96);
+  ExpectInvariants(stack);
   for (int i = 0; i < 10; ++i) ASSERT_EQ(stack.items[i], P(i));
   for (int i = 10; i < 57; ++i) ASSERT_EQ(stack.items[i], P(i + 40));
 }
@@ -192,6 +202,7 @@ TEST_P(CStackFailure, FailedResizeLeavesTheListAsItWas) {
   EXPECT_EQ(stack.items, items);
   EXPECT_EQ(stack.capacity, capacity);
   EXPECT_EQ(Entries(stack), before);
+  ExpectInvariants(stack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CStackFailure,
@@ -203,6 +214,57 @@ INSTANTIATE_TEST_SUITE_P(Operations, CStackFailure,
                          [](const testing::TestParamInfo<FailureCase>& info) {
                            return info.param.name;
                          });
+
+// The check itself: each row breaks one invariant of an otherwise sound list, which must be named.
+struct BrokenCase {
+  const char* name;
+  std::int32_t count;
+  std::int32_t capacity;
+  std::int32_t growBy;
+  bool withArray;
+  const char* expected;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
+
+class CStackInvariantCheck : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(CStackInvariantCheck, NamesTheBrokenInvariant) {
+  const BrokenCase& c = GetParam();
+  int* place = nullptr;
+  Stack stack;
+  stack.items = c.withArray ? &place : nullptr;
+  stack.count = c.count;
+  stack.capacity = c.capacity;
+  stack.growBy = c.growBy;
+  const char* broken = BrokenCStackInvariant(stack);
+  // Back to the empty list before it is destroyed: the array above is not the list's to release.
+  stack.items = nullptr;
+  stack.count = 0;
+  stack.capacity = 0;
+  if (c.expected == nullptr) {
+    EXPECT_EQ(broken, nullptr) << broken;
+  } else {
+    ASSERT_NE(broken, nullptr);
+    EXPECT_STREQ(broken, c.expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CStackInvariantCheck,
+    testing::Values(
+        BrokenCase{"Sound", 10, 64, 32, true, nullptr},
+        BrokenCase{"SoundEmptyKeptArray", 0, 64, 32, true, nullptr},
+        BrokenCase{"GrowByZero", 0, 0, 0, false, "growBy is not positive"},
+        BrokenCase{"NegativeCount", -1, 32, 32, true, "count is negative"},
+        BrokenCase{"CountOverCapacity", 33, 32, 32, true, "count exceeds capacity"},
+        BrokenCase{"NullArrayWithCapacity", 0, 32, 32, false,
+                   "items is null but capacity is not 0, or the other way round"},
+        BrokenCase{"ArrayWithoutCapacity", 0, 0, 32, true,
+                   "items is null but capacity is not 0, or the other way round"},
+        BrokenCase{"CapacityOffTheStep", 10, 40, 32, true, "capacity is not a multiple of growBy"},
+        BrokenCase{"TooManyFreePlaces", 31, 96, 32, true, "more than 2 * growBy places are free"}),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 
 TEST(CStack, CapacityBeyondTheFieldFailsAsOutOfMemory) {
   Stack stack;

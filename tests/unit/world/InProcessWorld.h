@@ -27,7 +27,7 @@ class InProcessWorld : public testing::Test {
   }
   ~InProcessWorld() override { ai::SetCurrentPlugin(nullptr); }
 
-  void Refresh() { ai::RefreshWorld(*plugin); }
+  void Refresh() { ai::RefreshWorld(plugin->teamPlayers, plugin->otherPlayers, plugin->flags); }
 
   aihost::RecordingHost host;
   std::unique_ptr<ai::CPlugin> plugin = std::make_unique<ai::CPlugin>();
