@@ -5,6 +5,7 @@
 #include "ai/ipc.h"
 #include "host/CallRecord.h"
 #include "host/Trace.h"
+#include "host/trace/PlanDiff.h"
 
 namespace aihost {
 namespace {
@@ -90,6 +91,9 @@ class TextTrace : public Trace {
            " ended without IPC_MSG_EDIT_PLAN)");
     }
     for (const std::string& log : report.logLines) Line("  log: " + Printable(log));
+    Line("  plan diff: " +
+         Printable(DescribePlanDiff(report.planBefore, report.hostPlan,
+                                    DiffPlans(report.planBefore, report.hostPlan))));
     Line("  host plan: " + PlanLine(report.hostPlan));
   }
 
