@@ -12,7 +12,6 @@ namespace {
 using aihost::DescribePlanDiff;
 using aihost::DiffPlans;
 using aihost::HostPlan;
-using aihost::PlanChangeName;
 
 // A plan of one-letter skills: "ABC" is A("0"), B("0"), C("0").
 HostPlan Plan(const std::string& letters) {
@@ -21,12 +20,13 @@ HostPlan Plan(const std::string& letters) {
   return plan;
 }
 
-// The diff in short: each entry as its change's first letter with the indexes it has.
+// The diff in short: each entry as k (kept), + (added), - (removed) or ~ (replaced), with its
+// index before and after ("-" for none).
 std::string Short(const std::string& before, const std::string& after) {
   std::string out;
   for (const auto& entry : DiffPlans(Plan(before), Plan(after))) {
     if (!out.empty()) out += ' ';
-    out += PlanChangeName(entry.change)[0];
+    out += "k+-~"[static_cast<int>(entry.change)];
     out += entry.beforeIndex ? std::to_string(*entry.beforeIndex) : "-";
     out += entry.afterIndex ? std::to_string(*entry.afterIndex) : "-";
   }
@@ -41,16 +41,17 @@ TEST(PlanDiff, NamesEverySkillOnceInPlanOrder) {
   } cases[] = {
       {"", "", ""},
       {"AB", "AB", "k00 k11"},
-      {"", "AB", "a-0 a-1"},
-      {"AB", "", "r0- r1-"},
-      {"AB", "ABC", "k00 k11 a-2"},       // insert -1 (an append)
-      {"ABC", "AXBC", "k00 a-1 k12 k23"},  // insert 1
-      {"ABC", "AC", "k00 r1- k21"},       // delete 1
-      {"ABC", "AXC", "k00 r11 k22"},      // set 1: removed and added in one place is replaced
-      {"ABC", "XYC", "r00 r11 k22"},
-      {"ABC", "XC", "r00 r1- k21"},       // more removed than added: the rest stays removed
-      {"AB", "BA", "r0- k10 a-1"},        // a move is a removal and an addition
-      {"ABAB", "BABA", "r0- k10 k21 k32 a-3"},
+      {"", "AB", "+-0 +-1"},
+      {"AB", "", "-0- -1-"},
+      {"AB", "ABC", "k00 k11 +-2"},       // insert -1 (an append)
+      {"ABC", "AXBC", "k00 +-1 k12 k23"},  // insert 1
+      {"ABC", "AC", "k00 -1- k21"},       // delete 1
+      {"ABC", "AXC", "k00 ~11 k22"},      // set 1: removed and added in one place is replaced
+      {"ABC", "XYC", "~00 ~11 k22"},
+      {"ABC", "XC", "~00 -1- k21"},       // more removed than added: the rest stays removed
+      {"A", "XYA", "+-0 +-1 k02"},
+      {"AB", "BA", "-0- k10 +-1"},        // a move is a removal and an addition
+      {"ABAB", "BABA", "-0- k10 k21 k32 +-3"},
   };
   for (const auto& c : cases) EXPECT_EQ(Short(c.before, c.after), c.diff) << c.before << " -> " << c.after;
 }
