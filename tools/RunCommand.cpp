@@ -152,11 +152,12 @@ int RunScenario(const RunOptions& options, const PluginLocator& locator) {
   try {
     library.emplace(PluginLibrary::Load(plugin));
   } catch (const LoadError& error) {
-    return Fail(options, error.what() +
-                             (options.plugin.empty()
-                                  ? " (named in " + Located(scenario.file, scenario.pluginLine) + ")"
-                                  : std::string(" (given by --plugin)")) +
-                             "; build the plug-in, or name another");
+    return Fail(options,
+                error.what() +
+                    (options.plugin.empty()
+                         ? " (named in " + Located(scenario.file, scenario.pluginLine) + ")"
+                         : std::string(" (given by --plugin)")) +
+                    "; build the plug-in, or name another");
   }
   const std::unique_ptr<Trace> terminal =
       options.trace == "json" ? MakeJsonTrace(std::cout) : MakeTextTrace(std::cout);

@@ -112,9 +112,8 @@ std::string ShellWord(const std::string& word) {
   return quoted + "'";
 }
 
-bool WriteReport(const std::string& file, const std::string& plugin,
-                 const ValidateOptions& options, std::uint64_t seed,
-                 const std::vector<CheckReport>& reports) {
+bool WriteReport(const std::string& file, const std::string& plugin, const ValidateOptions& options,
+                 std::uint64_t seed, const std::vector<CheckReport>& reports) {
   ValidationRun run;
   run.plugin = plugin;
   run.seed = seed;
@@ -247,7 +246,8 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
     return kExitFailure;
   }
   // A report path that cannot be written fails before the checks run, not after.
-  if (!options.report.empty() && !std::ofstream(options.report, std::ios::binary | std::ios::trunc)) {
+  if (!options.report.empty() &&
+      !std::ofstream(options.report, std::ios::binary | std::ios::trunc)) {
     std::cerr << "ai-host: --report " << options.report
               << ": cannot write the file; check that its folder exists" << std::endl;
     return kExitFailure;

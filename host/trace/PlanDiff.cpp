@@ -27,14 +27,13 @@ void Flush(Gap& gap, std::vector<PlanDiffEntry>& out) {
 
 // The pairs (before, after) of a longest common subsequence of before[b0, b1) and after[a0, a1).
 std::vector<std::pair<std::size_t, std::size_t>> CommonSkills(const HostPlan& before,
-                                                               std::size_t b0, std::size_t b1,
-                                                               const HostPlan& after,
-                                                               std::size_t a0, std::size_t a1) {
+                                                              std::size_t b0, std::size_t b1,
+                                                              const HostPlan& after, std::size_t a0,
+                                                              std::size_t a1) {
   const std::size_t n = b1 - b0;
   const std::size_t m = a1 - a0;
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
-  if (n == 0 || m == 0 || (n + 1) * (m + 1) > kMaxTableCells)
-    return pairs;
+  if (n == 0 || m == 0 || (n + 1) * (m + 1) > kMaxTableCells) return pairs;
   // length[i][j]: the longest common run of before[b0+i..] and after[a0+j..].
   std::vector<std::size_t> length((n + 1) * (m + 1), 0);
   const auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
@@ -83,8 +82,8 @@ std::vector<PlanDiffEntry> DiffPlans(const HostPlan& before, const HostPlan& aft
     ++suffix;
   std::vector<std::pair<std::size_t, std::size_t>> kept;
   for (std::size_t i = 0; i < prefix; ++i) kept.emplace_back(i, i);
-  for (const auto& pair : CommonSkills(before, prefix, before.size() - suffix, after, prefix,
-                                       after.size() - suffix))
+  for (const auto& pair :
+       CommonSkills(before, prefix, before.size() - suffix, after, prefix, after.size() - suffix))
     kept.push_back(pair);
   for (std::size_t i = suffix; i-- > 0;)
     kept.emplace_back(before.size() - 1 - i, after.size() - 1 - i);
@@ -114,7 +113,8 @@ std::string DescribePlanDiff(const HostPlan& before, const HostPlan& after,
     text += PlanChangeName(entry.change);
     switch (entry.change) {
       case PlanChange::Added:
-        text += " " + std::to_string(*entry.afterIndex) + " " + WriteSkill(after[*entry.afterIndex]);
+        text +=
+            " " + std::to_string(*entry.afterIndex) + " " + WriteSkill(after[*entry.afterIndex]);
         break;
       case PlanChange::Removed:
         text +=

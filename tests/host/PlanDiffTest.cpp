@@ -43,24 +43,26 @@ TEST(PlanDiff, NamesEverySkillOnceInPlanOrder) {
       {"AB", "AB", "k00 k11"},
       {"", "AB", "+-0 +-1"},
       {"AB", "", "-0- -1-"},
-      {"AB", "ABC", "k00 k11 +-2"},       // insert -1 (an append)
+      {"AB", "ABC", "k00 k11 +-2"},        // insert -1 (an append)
       {"ABC", "AXBC", "k00 +-1 k12 k23"},  // insert 1
-      {"ABC", "AC", "k00 -1- k21"},       // delete 1
-      {"ABC", "AXC", "k00 ~11 k22"},      // set 1: removed and added in one place is replaced
+      {"ABC", "AC", "k00 -1- k21"},        // delete 1
+      {"ABC", "AXC", "k00 ~11 k22"},       // set 1: removed and added in one place is replaced
       {"ABC", "XYC", "~00 ~11 k22"},
-      {"ABC", "XC", "~00 -1- k21"},       // more removed than added: the rest stays removed
+      {"ABC", "XC", "~00 -1- k21"},  // more removed than added: the rest stays removed
       {"A", "XYA", "+-0 +-1 k02"},
-      {"AB", "BA", "-0- k10 +-1"},        // a move is a removal and an addition
+      {"AB", "BA", "-0- k10 +-1"},  // a move is a removal and an addition
       {"ABAB", "BABA", "-0- k10 k21 k32 +-3"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Short(c.before, c.after), c.diff) << c.before << " -> " << c.after;
+  for (const auto& c : cases)
+    EXPECT_EQ(Short(c.before, c.after), c.diff) << c.before << " -> " << c.after;
 }
 
 TEST(PlanDiff, DescribesTheChangesWithTheirSkillTexts) {
   const HostPlan before = {{"Kick", {"1"}}, {"Turn", {"5"}}, {"Kick", {"2"}}};
   const HostPlan after = {{"GoToPoint", {"0", "0"}}, {"Kick", {"2"}}, {"Kick", {"3"}}};
-  EXPECT_EQ(DescribePlanDiff(before, after, DiffPlans(before, after)),
-            R"~(replaced 0 Kick("1") by GoToPoint("0", "0"); removed 1 Turn("5"); added 2 Kick("3"))~");
+  EXPECT_EQ(
+      DescribePlanDiff(before, after, DiffPlans(before, after)),
+      R"~(replaced 0 Kick("1") by GoToPoint("0", "0"); removed 1 Turn("5"); added 2 Kick("3"))~");
   EXPECT_EQ(DescribePlanDiff(before, before, DiffPlans(before, before)), "unchanged");
 }
 

@@ -44,9 +44,8 @@ TEST(Report, RunWritesOnePageAndNamesIt) {
         RunAiHost({"run", kExamples + "/kickoff.toml", "--trace", trace, "--report", file});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     // The trace on stdout is as without --report; the file is named on stderr.
-    EXPECT_EQ(result.OutLines().back().rfind(trace == std::string("json") ? R"({"event":"summary")"
-                                                                          : "summary: ",
-                                             0),
+    EXPECT_EQ(result.OutLines().back().rfind(
+                  trace == std::string("json") ? R"({"event":"summary")" : "summary: ", 0),
               0u);
     EXPECT_EQ(result.err, "ai-host: report written to " + file + "\n");
     const std::string page = Read(file);
@@ -101,10 +100,10 @@ TEST(Report, ValidateWritesTheCheckTable) {
   EXPECT_NE(page.find(R"("kind":"validation")"), std::string::npos);
   EXPECT_NE(page.find(R"("name":"one-edit-per-plan-request","description":)"), std::string::npos);
   EXPECT_NE(page.find(R"("result":"FAIL")"), std::string::npos);
-  EXPECT_NE(page.find(R"("seed":"12","command":"ai-host validate )" +
-                      FixturePlugin("two-edit-texts") +
-                      " --include one-edit-per-plan-request --seed 12\""),
-            std::string::npos)
+  EXPECT_NE(
+      page.find(R"("seed":"12","command":"ai-host validate )" + FixturePlugin("two-edit-texts") +
+                " --include one-edit-per-plan-request --seed 12\""),
+      std::string::npos)
       << page.substr(page.find("\"checks\""), 600);
 }
 
@@ -112,7 +111,8 @@ TEST(Report, ValidateWritesTheCheckTable) {
 TEST(Report, EmbeddedDataCannotEndTheScript) {
   const std::string hostile = "</script><script>alert(1)</script><!--";
   const std::string page =
-      aihost::ReportPage("a </title> & \"b\"", aihost::TraceValue::Object({{"log", aihost::TraceValue::Text(hostile)}}));
+      aihost::ReportPage("a </title> & \"b\"",
+                         aihost::TraceValue::Object({{"log", aihost::TraceValue::Text(hostile)}}));
   EXPECT_EQ(page.find(hostile), std::string::npos);
   EXPECT_NE(page.find(R"("log":"\u003c/script>\u003cscript>alert(1)\u003c/script>\u003c!--")"),
             std::string::npos);

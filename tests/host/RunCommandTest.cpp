@@ -118,16 +118,19 @@ TEST(RunCommand, WorldExampleTracesEveryQueryOfAFullMatch) {
                        "    IPC_MSG_GET_PLAYER(team=0, id=10) -> value=0.7, "
                        "vector_a=(x=9.15, y=0, z=0, tag=2), vector_b=unwritten"));
   // The flags with their vectors, so that a tool can draw the world from the trace alone.
-  const std::string corner = "(x=-52.5, y=-34, z=0, tag=1), (x=-52.5, y=34, z=0, tag=1), "
-                             "(x=52.5, y=-34, z=0, tag=1), (x=52.5, y=34, z=0, tag=1), ";
-  const std::string goal = "(x=-52.5, y=-7, z=0, tag=2), (x=-52.5, y=7, z=0, tag=2), "
-                           "(x=52.5, y=-7, z=0, tag=2), (x=52.5, y=7, z=0, tag=2)";
+  const std::string corner =
+      "(x=-52.5, y=-34, z=0, tag=1), (x=-52.5, y=34, z=0, tag=1), "
+      "(x=52.5, y=-34, z=0, tag=1), (x=52.5, y=34, z=0, tag=1), ";
+  const std::string goal =
+      "(x=-52.5, y=-7, z=0, tag=2), (x=-52.5, y=7, z=0, tag=2), "
+      "(x=52.5, y=-7, z=0, tag=2), (x=52.5, y=7, z=0, tag=2)";
   const std::string still = "(x=0, y=0, z=0, tag=0), ";
   const std::string up = "(x=0, y=0, z=0.8, tag=0)";
-  EXPECT_TRUE(Contains(lines, "    IPC_MSG_GET_FLAGS(count=8, arrays=set) -> "
-                              "ids=[1, 2, 3, 4, 5, 6, 7, 8], vector_a=[" +
-                                  corner + goal + "], vector_b=[" + still + still + still + still +
-                                  up + ", " + up + ", " + up + ", " + up + "]"));
+  EXPECT_TRUE(Contains(lines,
+                       "    IPC_MSG_GET_FLAGS(count=8, arrays=set) -> "
+                       "ids=[1, 2, 3, 4, 5, 6, 7, 8], vector_a=[" +
+                           corner + goal + "], vector_b=[" + still + still + still + still + up +
+                           ", " + up + ", " + up + ", " + up + "]"));
   EXPECT_TRUE(Contains(lines, "  plan diff: unchanged"));
 }
 
@@ -314,9 +317,8 @@ TEST(RunCommand, JsonTraceEndsInOneErrorEvent) {
 TEST(RunCommand, HelpDescribesScenariosAndWherePluginsAreFound) {
   const ProgramResult result = RunAiHost({"run", "--help"});
   EXPECT_EQ(result.exitStatus, 0);
-  for (const char* part : {"--plugin PATH|CONFIGURATION", "--trace text|json",
-                           "--report FILE.html", "[[cycle]]",
-                           "send = [\"plan\", \"world\"]", "[[cycle.team]]",
+  for (const char* part : {"--plugin PATH|CONFIGURATION", "--trace text|json", "--report FILE.html",
+                           "[[cycle]]", "send = [\"plan\", \"world\"]", "[[cycle.team]]",
                            "/lib/ai/NAME/libAI.so", "/NAME/libAI.so", "Exit status"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }
