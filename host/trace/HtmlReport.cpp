@@ -114,28 +114,29 @@ void HtmlReport::CycleBegin(const Cycle& cycle) {
   std::vector<V> sends;
   for (const Send send : cycle.sends) sends.push_back(V::Word(SendName(send)));
   const HostScript& answers = cycle.answers;
-  open_ = OpenCycle{{{"cycle", V::Int(cycle.number)},
-                     {"line", V::Int(cycle.line)},
-                     {"sends", V::List(std::move(sends))},
-                     {"note", V::Text(cycle.note)},
-                     {"status", answers.status ? V::Int(*answers.status) : V::Null()},
-                     {"team", Players(answers.teamIds, answers.teamPlayers)},
-                     {"opponents", Players(answers.otherIds, answers.otherPlayers)},
-                     {"flags", Flags(answers.flags)},
-                     {"plan_replaced", V::Bool(cycle.plan.has_value())}},
-                    {}};
+  open_ = TraceFields{{"cycle", V::Int(cycle.number)},
+                      {"line", V::Int(cycle.line)},
+                      {"sends", V::List(std::move(sends))},
+                      {"note", V::Text(cycle.note)},
+                      {"status", answers.status ? V::Int(*answers.status) : V::Null()},
+                      {"team", Players(answers.teamIds, answers.teamPlayers)},
+                      {"opponents", Players(answers.otherIds, answers.otherPlayers)},
+                      {"flags", Flags(answers.flags)},
+                      {"plan_replaced", V::Bool(cycle.plan.has_value())}};
+  openEvents_.clear();
 }
 
-std::vector<TraceValue>& HtmlReport::Events() {
-  if (open_) return open_->events;
-  return cycles_.empty() ? startEvents_ : endEvents_;
+void HtmlReport::AddEvent(const TraceValue& event) {
+  std::string& events = open_ ? openEvents_ : cycles_.empty() ? startEvents_ : endEvents_;
+  if (!events.empty()) events += ',';
+  AppendScriptSafe(events, event.ToJson());
 }
 
 void HtmlReport::Sent(const SentMessage& sent) {
   TraceFields fields = {{"kind", V::Word("send")}, {"message", V::Word(MessageName(sent.message))}};
   if (sent.message == IPC_MSG_INIT)
     fields.emplace_back("reply", sent.reply ? V::Int(*sent.reply) : V::Null());
-  Events().push_back(V::Object(std::move(fields)));
+  AddEvent(V::Object(std::move(fields)));
 }
 
 void HtmlReport::Called(const CallDescription& call, const SentMessage&) {
@@ -143,23 +144,34 @@ void HtmlReport::Called(const CallDescription& call, const SentMessage&) {
   AppendTextFields(slots, call.slots);
   std::string answer;
   AppendTextFields(answer, call.answer);
-  Events().push_back(V::Object({{"kind", V::Word("call")},
-                                {"message", V::Word(call.message)},
-                                {"slots", V::Text(slots)},
-                                {"answer", answer.empty() ? V::Null() : V::Text(answer)}}));
+  AddEvent(V::Object({{"kind", V::Word("call")},
+                      {"message", V::Word(call.message)},
+                      {"slots", V::Text(slots)},
+                      {"answer", answer.empty() ? V::Null() : V::Text(answer)}}));
+}
+
+void HtmlReport::CloseCycle(TraceFields fields) {
+  TraceFields all = std::move(*open_);
+  open_.reset();
+  for (auto& field : fields) all.push_back(std::move(field));
+  std::string json;
+  AppendJsonObject(json, all);
+  json.pop_back();  // the closing brace: the events follow
+  if (!cycles_.empty()) cycles_ += ',';
+  AppendScriptSafe(cycles_, json);
+  cycles_ += ",\"events\":[" + openEvents_ + "]}";
+  openEvents_.clear();
 }
 
 void HtmlReport::CycleEnd(const CycleReport& report) {
   if (!open_) return;
-  TraceFields fields = std::move(open_->fields);
+  TraceFields fields;
   AddPlans(fields, report.planBefore, report.hostPlan);
   fields.emplace_back("plan_requests", V::Int(report.planRequests));
   fields.emplace_back("requests_without_edit", V::Int(report.requestsWithoutEdit));
   fields.emplace_back("edits", Edits(report.edits));
   fields.emplace_back("log", Texts(report.logLines));
-  fields.emplace_back("events", V::List(std::move(open_->events)));
-  cycles_.push_back(V::Object(std::move(fields)));
-  open_.reset();
+  CloseCycle(std::move(fields));
   plan_ = report.hostPlan;
 }
 
@@ -177,26 +189,30 @@ void HtmlReport::Fail(const std::string& message) {
   error_ = message;
   if (!open_) return;
   // The cycle the run ended in, with the calls made so far; its edit texts were not taken in.
-  TraceFields fields = std::move(open_->fields);
+  TraceFields fields;
   AddPlans(fields, plan_, plan_);
   fields.emplace_back("plan_requests", V::Int(0));
   fields.emplace_back("requests_without_edit", V::Int(0));
   fields.emplace_back("edits", V::List({}));
   fields.emplace_back("log", V::List({}));
-  fields.emplace_back("events", V::List(std::move(open_->events)));
   fields.emplace_back("incomplete", V::Bool(true));
-  cycles_.push_back(V::Object(std::move(fields)));
-  open_.reset();
+  CloseCycle(std::move(fields));
 }
 
 std::string HtmlReport::Page() const {
   TraceFields fields = run_;
-  fields.emplace_back("cycles", V::List(cycles_));
-  fields.emplace_back("start_events", V::List(startEvents_));
-  fields.emplace_back("end_events", V::List(endEvents_));
   fields.emplace_back("summary", summary_ ? *summary_ : V::Null());
   fields.emplace_back("error", error_ ? V::Text(*error_) : V::Null());
-  return ReportPage("ai-host run " + scenarioFile_, V::Object(std::move(fields)));
+  std::string head;
+  AppendJsonObject(head, fields);
+  head.pop_back();  // the closing brace: the lists follow
+  std::string page = ReportPageHead("ai-host run " + scenarioFile_);
+  AppendScriptSafe(page, head);
+  page +=
+      ",\"start_events\":[" + startEvents_ + "],\"end_events\":[" + endEvents_ + "],\"cycles\":[";
+  page += cycles_;
+  page += "]}";
+  return page + ReportPageTail();
 }
 
 }  // namespace aihost

@@ -23,22 +23,25 @@ class HtmlReport : public Trace {
   // The run ended early; the page says why and keeps the cycle it ended in.
   void Fail(const std::string& message);
 
+  // The page: the template with the run embedded as JSON.
   std::string Page() const;
 
  private:
-  struct OpenCycle {
-    TraceFields fields;
-    std::vector<TraceValue> events;
-  };
-  std::vector<TraceValue>& Events();
+  // Appends an event to the open cycle, or to the start's or the end's events.
+  void AddEvent(const TraceValue& event);
+  // Closes the open cycle with the fields that CycleEnd or Fail add.
+  void CloseCycle(TraceFields fields);
 
+  // Kept as page-ready JSON text rather than as values: a value per slot of every call of a
+  // long match takes many times the memory of its text.
   std::string scenarioFile_;
   TraceFields run_;
-  HostPlan plan_;  // the host's plan as far as the report has seen it
-  std::optional<OpenCycle> open_;
-  std::vector<TraceValue> cycles_;
-  std::vector<TraceValue> startEvents_;
-  std::vector<TraceValue> endEvents_;
+  HostPlan plan_;                    // the host's plan as far as the report has seen it
+  std::optional<TraceFields> open_;  // the cycle begun and not yet ended
+  std::string openEvents_;
+  std::string cycles_;  // JSON objects joined by ","
+  std::string startEvents_;
+  std::string endEvents_;
   std::optional<TraceValue> summary_;
   std::optional<std::string> error_;
 };

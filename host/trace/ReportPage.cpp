@@ -8,25 +8,13 @@ const char kTemplate[] =
 #include "ReportPage.inc"
     ;
 
-void ReplaceOnce(std::string& page, const std::string& placeholder, const std::string& value) {
-  const std::size_t at = page.find(placeholder);
-  if (at != std::string::npos) page.replace(at, placeholder.size(), value);
-}
+constexpr const char* kTitle = "{{TITLE}}";
+constexpr const char* kData = "{{DATA}}";
 
-// JSON inside a script element: a "<" could close the element ("</script>") or open a comment,
-// so every one is written as \u003c, which JSON reads back as the same character. Outside
-// strings JSON has no "<", so this changes no structure.
-std::string ScriptSafe(const std::string& json) {
-  std::string out;
-  out.reserve(json.size());
-  for (const char c : json) {
-    if (c == '<') {
-      out += "\\u003c";
-    } else {
-      out += c;
-    }
-  }
-  return out;
+// Where the data goes: the template holds the placeholder once, after the title.
+std::size_t DataAt() {
+  static const std::size_t at = std::string(kTemplate).find(kData);
+  return at;
 }
 
 }  // namespace
@@ -45,12 +33,34 @@ std::string HtmlEscaped(const std::string& text) {
   return out;
 }
 
+// JSON inside a script element: a "<" could close the element ("</script>") or open a comment,
+// so every one is written as \u003c, which JSON reads back as the same character. Outside
+// strings JSON has no "<", so this changes no structure.
+void AppendScriptSafe(std::string& out, const std::string& json) {
+  for (const char c : json) {
+    if (c == '<') {
+      out += "\\u003c";
+    } else {
+      out += c;
+    }
+  }
+}
+
+std::string ReportPageHead(const std::string& title) {
+  std::string head(kTemplate, DataAt());
+  const std::size_t at = head.find(kTitle);
+  head.replace(at, std::string(kTitle).size(), HtmlEscaped(title));
+  return head;
+}
+
+std::string ReportPageTail() {
+  return std::string(kTemplate + DataAt() + std::string(kData).size());
+}
+
 std::string ReportPage(const std::string& title, const TraceValue& data) {
-  std::string page = kTemplate;
-  // The data goes in last, so that nothing in it is taken for a placeholder.
-  ReplaceOnce(page, "{{TITLE}}", HtmlEscaped(title));
-  ReplaceOnce(page, "{{DATA}}", ScriptSafe(data.ToJson()));
-  return page;
+  std::string page = ReportPageHead(title);
+  AppendScriptSafe(page, data.ToJson());
+  return page + ReportPageTail();
 }
 
 }  // namespace aihost
