@@ -1,6 +1,7 @@
 #include "RunCommand.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -11,7 +12,9 @@
 #include "host/loading/PluginLibrary.h"
 #include "host/scenario/ScenarioLoader.h"
 #include "host/scenario/ScenarioRunner.h"
+#include "host/trace/HtmlReport.h"
 #include "host/trace/Trace.h"
+#include "host/trace/TraceFanOut.h"
 
 namespace aihost {
 namespace {
@@ -68,6 +71,41 @@ std::string ChoosePlugin(const RunOptions& options, const Scenario& scenario,
   }
 }
 
+// An error that ends the run: one line on stderr and, under --trace json, one "error" event, so
+// that a tool reading the trace sees why it ended.
+int Fail(const RunOptions& options, const std::string& message) {
+  std::cout.flush();
+  if (options.trace == "json") std::cout << JsonErrorEvent(message) << std::endl;
+  std::cerr << "ai-host: " << message << std::endl;
+  return kExitFailure;
+}
+
+// The report file, opened before the run so that a path that cannot be written fails at once.
+class ReportFile {
+ public:
+  explicit ReportFile(std::string path) : path_(std::move(path)) {
+    if (!path_.empty()) out_.open(path_, std::ios::binary | std::ios::trunc);
+  }
+  bool wanted() const { return !path_.empty(); }
+  bool opened() const { return out_.is_open(); }
+  const std::string& path() const { return path_; }
+
+  // Writes the page and names the file on stderr (stdout holds the trace); false on failure.
+  bool Write(const HtmlReport& report) {
+    out_ << report.Page();
+    out_.close();
+    if (!out_) return false;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path_, error);
+    std::cerr << "ai-host: report written to " << (error ? path_ : absolute.string()) << std::endl;
+    return true;
+  }
+
+ private:
+  std::string path_;
+  std::ofstream out_;
+};
+
 }  // namespace
 
 CLI::App* AddRunCommand(CLI::App& app, RunOptions& options, const PluginLocator& locator) {
@@ -85,6 +123,10 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& options, const PluginLocator&
                   "per message sent, call and cycle end, for tools")
       ->check(CLI::IsMember({"text", "json"}).description(""))
       ->type_name("text|json");
+  run->add_option("--report", options.report,
+                  "also write the run as one self-contained HTML page (the pitch of each cycle, "
+                  "the plan diffs, the host calls), to open in a browser")
+      ->type_name("FILE.html");
   run->footer(std::string(kScenarioHelp) + "\n" + LocatorHelp(locator) +
               "Exit status: 0 when the scenario ran to its end, 1 on an error (file, plug-in, a "
               "crash or an exception out of the plug-in), 2 on a usage error.");
@@ -98,33 +140,43 @@ int RunScenario(const RunOptions& options, const PluginLocator& locator) {
     scenario = LoadScenario(options.scenario);
     plugin = ChoosePlugin(options, scenario, locator);
   } catch (const ScenarioError& error) {
-    std::cerr << "ai-host: " << error.what() << std::endl;
-    return kExitFailure;
+    return Fail(options, error.what());
+  }
+  ReportFile reportFile(options.report);
+  if (reportFile.wanted() && !reportFile.opened()) {
+    return Fail(options, "--report " + options.report +
+                             ": cannot write the file; check that its folder exists");
   }
   InstallCrashReport(plugin);
   std::optional<PluginLibrary> library;
   try {
     library.emplace(PluginLibrary::Load(plugin));
   } catch (const LoadError& error) {
-    std::cerr << "ai-host: " << error.what()
-              << (options.plugin.empty()
-                      ? " (named in " + Located(scenario.file, scenario.pluginLine) + ")"
-                      : std::string(" (given by --plugin)"))
-              << "; build the plug-in, or name another" << std::endl;
-    return kExitFailure;
+    return Fail(options,
+                error.what() +
+                    (options.plugin.empty()
+                         ? " (named in " + Located(scenario.file, scenario.pluginLine) + ")"
+                         : std::string(" (given by --plugin)")) +
+                    "; build the plug-in, or name another");
   }
-  const std::unique_ptr<Trace> trace =
+  const std::unique_ptr<Trace> terminal =
       options.trace == "json" ? MakeJsonTrace(std::cout) : MakeTextTrace(std::cout);
-  ScenarioRunner runner(scenario, std::move(*library), *trace);
+  HtmlReport report;
+  TraceFanOut trace(reportFile.wanted() ? std::vector<Trace*>{terminal.get(), &report}
+                                        : std::vector<Trace*>{terminal.get()});
+  ScenarioRunner runner(scenario, std::move(*library), trace);
   runner.onActivity = SetCrashActivity;
+  int status = kExitSuccess;
   try {
     runner.Run();
   } catch (const RunError& error) {
-    std::cout.flush();
-    std::cerr << "ai-host: " << error.what() << std::endl;
-    return kExitFailure;
+    report.Fail(error.what());
+    status = Fail(options, error.what());
   }
-  return kExitSuccess;
+  if (reportFile.wanted() && !reportFile.Write(report)) {
+    return Fail(options, "--report " + options.report + ": writing the file failed");
+  }
+  return status;
 }
 
 }  // namespace aihost

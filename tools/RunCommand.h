@@ -12,6 +12,7 @@ struct RunOptions {
   std::string scenario;
   std::string plugin;  // overrides the scenario's; empty: take the scenario's
   std::string trace = "text";
+  std::string report;  // where to write the HTML report; empty: none
 };
 
 // Adds the subcommand and its help to `app`.

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <random>
 
 #include "ExitCode.h"
 #include "LocatorHelp.h"
 #include "host/trace/TraceValue.h"
+#include "host/trace/ValidationReport.h"
 #include "host/validation/Validator.h"
 
 namespace aihost {
@@ -99,6 +101,54 @@ void PrintJson(const std::string& plugin, const ValidateOptions& options, std::u
   std::cout << document.ToJson() << std::endl;
 }
 
+// A word for a POSIX shell: as it is when it holds no special character, else single-quoted.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789_-./=:@%+,") == std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+bool WriteReport(const std::string& file, const std::string& plugin, const ValidateOptions& options,
+                 std::uint64_t seed, const std::vector<CheckReport>& reports) {
+  ValidationRun run;
+  run.plugin = plugin;
+  run.seed = seed;
+  run.mode = options.inProcess ? "in this process"
+                               : "each check in a child process (timeout " +
+                                     ShortestDouble(options.timeoutSeconds) + " s)";
+  run.verdict = Passed(reports) ? "SUCCESS" : "FAILURE";
+  run.tally = TallyLine(Count(reports));
+  for (const CheckReport& report : reports) {
+    ValidationRow row;
+    row.name = report.check->name;
+    row.description = report.check->description;
+    row.result = CheckResultName(report.outcome.result);
+    row.detail = report.outcome.detail;
+    row.command = "ai-host validate " + ShellWord(plugin) + " --include " + row.name;
+    if (report.check->randomised) {
+      row.seed = seed;
+      row.command += " --seed " + std::to_string(seed);
+    }
+    run.rows.push_back(std::move(row));
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << ValidationReportPage(run);
+  out.close();
+  if (!out) {
+    std::cerr << "ai-host: --report " << file << ": cannot write the file; check that its folder "
+              << "exists" << std::endl;
+    return false;
+  }
+  std::error_code error;
+  const fs::path absolute = fs::absolute(file, error);
+  std::cerr << "ai-host: report written to " << (error ? file : absolute.string()) << std::endl;
+  return true;
+}
+
 std::uint64_t DrawSeed() {
   std::random_device device;
   return (std::uint64_t{device()} << 32) ^ device();
@@ -144,6 +194,11 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
                    "seconds a check may take in its child process before it is TIMEOUT "
                    "(default 10)")
       ->type_name("SECONDS");
+  validate
+      ->add_option("--report", options.report,
+                   "also write the check table (result, detail, seed, the command to rerun each) "
+                   "as one self-contained HTML page")
+      ->type_name("FILE.html");
   validate->footer(
       "Each check runs in a child process of its own (unless --in-process), so a crash shows as "
       "CRASH and a hang as TIMEOUT instead of ending the run. Results: PASS, FAIL, CRASH, "
@@ -190,6 +245,13 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
               << std::endl;
     return kExitFailure;
   }
+  // A report path that cannot be written fails before the checks run, not after.
+  if (!options.report.empty() &&
+      !std::ofstream(options.report, std::ios::binary | std::ios::trunc)) {
+    std::cerr << "ai-host: --report " << options.report
+              << ": cannot write the file; check that its folder exists" << std::endl;
+    return kExitFailure;
+  }
   CheckContext context{plugin, options.seedGiven ? options.seed : DrawSeed()};
   RunSettings settings;
   settings.inProcess = options.inProcess;
@@ -210,6 +272,10 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
   } else {
     std::cout << (Passed(reports) ? "SUCCESS: " : "FAILURE: ") << TallyLine(Count(reports))
               << std::endl;
+  }
+  if (!options.report.empty() &&
+      !WriteReport(options.report, plugin, options, context.seed, reports)) {
+    return kExitFailure;
   }
   return Passed(reports) ? kExitSuccess : kExitFailure;
 }

@@ -20,6 +20,7 @@ struct ValidateOptions {
   bool json = false;
   bool inProcess = false;
   double timeoutSeconds = 10.0;
+  std::string report;  // where to write the HTML check table; empty: none
 };
 
 CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options, const PluginLocator& locator);

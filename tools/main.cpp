@@ -36,6 +36,7 @@ int Main(int argc, char** argv) {
       "Examples:\n"
       "  ai-host run examples/kickoff.toml --plugin turn-once\n"
       "  ai-host run examples/world.toml --trace json\n"
+      "  ai-host run examples/world.toml --report world.html   (a page to open in a browser)\n"
       "  ai-host validate lstest-once\n"
       "  ai-host validate path/to/libAI.so --include 'hostile-*' --json\n"
       "Run `ai-host run --help` or `ai-host validate --help` for each command.\n"

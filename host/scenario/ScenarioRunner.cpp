@@ -37,6 +37,8 @@ void TakeOutputs(const RecordingHost& host, std::size_t first, HostPlan& plan,
         outcome.applied = true;
       } catch (const EditTextError& error) {
         outcome.error = error.what();
+        outcome.command = error.command();
+        outcome.offset = error.problemOffset();
       }
     }
     report.edits.push_back(std::move(outcome));
@@ -100,6 +102,7 @@ CycleReport ScenarioRunner::PlayCycle(const Cycle& cycle) {
   host_.script = cycle.answers;
   CycleReport report;
   report.cycle = cycle.number;
+  report.planBefore = plan_;
   for (const Send what : cycle.sends) {
     const std::size_t first = host_.calls.size();
     switch (what) {

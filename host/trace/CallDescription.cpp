@@ -100,6 +100,23 @@ void DescribePlayer(const CallRecord& call, const HostScript& script, CallDescri
                 {"vector_b", VectorOrUnwritten(answer.vectorB)}};
 }
 
+// The vectors the host wrote into one of the two pointer arrays of the second flags call
+// (`array` 0 or 1), entry by entry up to the number allocated: "no slot" where the plug-in gave
+// no array or a null pointer, "unwritten" where the scenario has no vector for that flag.
+V FlagVectors(const CallRecord& call, const std::vector<FlagAnswer>& flags, std::size_t array) {
+  const std::size_t allocated = static_cast<std::size_t>(std::max(call.countsOnEntry[0], 0));
+  if (call.OutputSlotIsNull(2 + array)) return V::Word("no slot");
+  // The recorded pointers: the first array's entries, then the second's.
+  const std::size_t first = array == 1 && !call.OutputSlotIsNull(2) ? allocated : 0;
+  std::vector<V> items;
+  for (std::size_t j = 0; j < std::min(allocated, flags.size()); ++j) {
+    const std::optional<VectorValue>& vector = array == 0 ? flags[j].vectorA : flags[j].vectorB;
+    const bool slot = first + j < call.vectorPointers.size() && call.vectorPointers[first + j];
+    items.push_back(slot ? VectorOrUnwritten(vector) : V::Word("no slot"));
+  }
+  return V::List(std::move(items));
+}
+
 void DescribeFlags(const CallRecord& call, const HostScript& script, CallDescription& out) {
   if (call.countsOnEntry.empty()) {
     out.slots = {{"count", V::Word("no slot")}};
@@ -120,6 +137,10 @@ void DescribeFlags(const CallRecord& call, const HostScript& script, CallDescrip
     for (const FlagAnswer& flag : *script.flags) ids->push_back(flag.id);
   }
   out.answer = {{"ids", Ids(ids, call.countsOnEntry[0])}};
+  if (script.flags) {
+    out.answer.emplace_back("vector_a", FlagVectors(call, *script.flags, 0));
+    out.answer.emplace_back("vector_b", FlagVectors(call, *script.flags, 1));
+  }
   if (script.flagCountInSecondCall)
     out.answer.emplace_back("count", Counts(call.countsAfterAnswer));
 }

@@ -3,6 +3,7 @@
 
 #include "ai/ipc.h"
 #include "host/loading/CallRecord.h"
+#include "host/trace/PlanDiff.h"
 #include "host/trace/Trace.h"
 
 namespace aihost {
@@ -23,12 +24,36 @@ V Skills(const HostPlan& plan) {
   return V::List(std::move(skills));
 }
 
+// The changes only: what a tool needs to mark a plan, with the skill texts it would show.
+V PlanDiffList(const HostPlan& before, const HostPlan& after) {
+  std::vector<V> changes;
+  for (const PlanDiffEntry& entry : DiffPlans(before, after)) {
+    if (entry.change == PlanChange::Kept) continue;
+    TraceFields fields = {{"change", V::Word(PlanChangeName(entry.change))}};
+    if (entry.beforeIndex) {
+      fields.emplace_back("before_index", V::Int(static_cast<std::int64_t>(*entry.beforeIndex)));
+      fields.emplace_back("before", V::Text(WriteSkill(before[*entry.beforeIndex])));
+    }
+    if (entry.afterIndex) {
+      fields.emplace_back("after_index", V::Int(static_cast<std::int64_t>(*entry.afterIndex)));
+      fields.emplace_back("after", V::Text(WriteSkill(after[*entry.afterIndex])));
+    }
+    changes.push_back(V::Object(std::move(fields)));
+  }
+  return V::List(std::move(changes));
+}
+
+V OptionalSize(const std::optional<std::size_t>& n) {
+  return n ? V::Int(static_cast<std::int64_t>(*n)) : V::Null();
+}
+
 class JsonTrace : public Trace {
  public:
   explicit JsonTrace(std::ostream& out) : out_(out) {}
 
   void Begin(const Scenario& scenario, const std::string& plugin) override {
     Emit({{"event", V::Word("begin")},
+          {"format_version", V::Int(kJsonTraceFormatVersion)},
           {"scenario", V::Text(scenario.file)},
           {"description", V::Text(scenario.description)},
           {"plugin", V::Text(plugin)},
@@ -73,7 +98,11 @@ class JsonTrace : public Trace {
     std::vector<V> edits;
     for (const EditOutcome& edit : report.edits) {
       TraceFields fields = {{"text", V::Text(edit.text)}, {"applied", V::Bool(edit.applied)}};
-      if (!edit.applied) fields.emplace_back("error", V::Text(edit.error));
+      if (!edit.applied) {
+        fields.emplace_back("error", V::Text(edit.error));
+        fields.emplace_back("command", OptionalSize(edit.command));
+        fields.emplace_back("offset", OptionalSize(edit.offset));
+      }
       edits.push_back(V::Object(std::move(fields)));
     }
     std::vector<V> logs;
@@ -84,6 +113,8 @@ class JsonTrace : public Trace {
           {"requests_without_edit", V::Int(report.requestsWithoutEdit)},
           {"edits", V::List(std::move(edits))},
           {"log", V::List(std::move(logs))},
+          {"host_plan_before", V::Text(WritePlanText(report.planBefore))},
+          {"plan_diff", PlanDiffList(report.planBefore, report.hostPlan)},
           {"host_plan", V::Text(WritePlanText(report.hostPlan))},
           {"host_plan_skills", Skills(report.hostPlan)}});
   }
@@ -113,5 +144,13 @@ class JsonTrace : public Trace {
 }  // namespace
 
 std::unique_ptr<Trace> MakeJsonTrace(std::ostream& out) { return std::make_unique<JsonTrace>(out); }
+
+std::string JsonErrorEvent(const std::string& message) {
+  std::string line;
+  AppendJsonObject(line, {{"event", V::Word("error")},
+                          {"format_version", V::Int(kJsonTraceFormatVersion)},
+                          {"message", V::Text(message)}});
+  return line;
+}
 
 }  // namespace aihost

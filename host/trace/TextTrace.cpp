@@ -4,6 +4,7 @@
 
 #include "ai/ipc.h"
 #include "host/loading/CallRecord.h"
+#include "host/trace/PlanDiff.h"
 #include "host/trace/Trace.h"
 
 namespace aihost {
@@ -90,6 +91,9 @@ class TextTrace : public Trace {
            " ended without IPC_MSG_EDIT_PLAN)");
     }
     for (const std::string& log : report.logLines) Line("  log: " + Printable(log));
+    Line("  plan diff: " +
+         Printable(DescribePlanDiff(report.planBefore, report.hostPlan,
+                                    DiffPlans(report.planBefore, report.hostPlan))));
     Line("  host plan: " + PlanLine(report.hostPlan));
   }
 

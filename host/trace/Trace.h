@@ -3,6 +3,7 @@
 // what the plug-in did before a crash is on screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,10 @@ struct EditOutcome {
   std::string text;
   bool applied = false;
   std::string error;  // why it was rejected
+  // A rejected edit text's command (from 1) and the byte offset of the problem in the text;
+  // none when the edit text slot was null.
+  std::optional<std::size_t> command;
+  std::optional<std::size_t> offset;
 };
 
 struct CycleReport {
@@ -35,6 +40,7 @@ struct CycleReport {
   int requestsWithoutEdit = 0;
   std::vector<EditOutcome> edits;
   std::vector<std::string> logLines;
+  HostPlan planBefore;  // as the cycle began, after a replacement the cycle asked for
   HostPlan hostPlan;
 };
 
@@ -61,7 +67,13 @@ class Trace {
 
 // One line per event, for people.
 std::unique_ptr<Trace> MakeTextTrace(std::ostream& out);
-// JSON Lines: one object per event, with an "event" member saying which.
+// JSON Lines: one object per event, with an "event" member saying which (docs/trace-format.md).
 std::unique_ptr<Trace> MakeJsonTrace(std::ostream& out);
+
+// The version of the JSON trace's events, in the first event of every JSON trace.
+constexpr int kJsonTraceFormatVersion = 1;
+// The one "error" event of a JSON trace that ends early (a scenario, plug-in or run error), as
+// a line. It carries the format version too, since it is the first event when nothing ran.
+std::string JsonErrorEvent(const std::string& message);
 
 }  // namespace aihost

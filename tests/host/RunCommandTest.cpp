@@ -117,9 +117,57 @@ TEST(RunCommand, WorldExampleTracesEveryQueryOfAFullMatch) {
   EXPECT_TRUE(Contains(lines,
                        "    IPC_MSG_GET_PLAYER(team=0, id=10) -> value=0.7, "
                        "vector_a=(x=9.15, y=0, z=0, tag=2), vector_b=unwritten"));
+  // The flags with their vectors, so that a tool can draw the world from the trace alone.
+  const std::string corner =
+      "(x=-52.5, y=-34, z=0, tag=1), (x=-52.5, y=34, z=0, tag=1), "
+      "(x=52.5, y=-34, z=0, tag=1), (x=52.5, y=34, z=0, tag=1), ";
+  const std::string goal =
+      "(x=-52.5, y=-7, z=0, tag=2), (x=-52.5, y=7, z=0, tag=2), "
+      "(x=52.5, y=-7, z=0, tag=2), (x=52.5, y=7, z=0, tag=2)";
+  const std::string still = "(x=0, y=0, z=0, tag=0), ";
+  const std::string up = "(x=0, y=0, z=0.8, tag=0)";
   EXPECT_TRUE(Contains(lines,
                        "    IPC_MSG_GET_FLAGS(count=8, arrays=set) -> "
-                       "ids=[1, 2, 3, 4, 5, 6, 7, 8]"));
+                       "ids=[1, 2, 3, 4, 5, 6, 7, 8], vector_a=[" +
+                           corner + goal + "], vector_b=[" + still + still + still + still + up +
+                           ", " + up + ", " + up + ", " + up + "]"));
+  EXPECT_TRUE(Contains(lines, "  plan diff: unchanged"));
+}
+
+// What the plug-in did to the host's plan, one line per cycle in the text trace and a list of
+// changes in the JSON trace, with the skill texts to show.
+TEST(RunCommand, PlanDiffShowsWhatEachCycleChanged) {
+  if (BuiltPluginPath("lstest-once").empty()) GTEST_SKIP() << "lstest-once not built";
+  const ProgramResult text = RunAiHost({"run", kKickoff, "--plugin", "lstest-once"});
+  ASSERT_EQ(text.exitStatus, 0) << text.err;
+  const std::vector<std::string> lines = text.OutLines();
+  EXPECT_EQ(CountStartingWith(lines, "  plan diff: "), 5);
+  EXPECT_TRUE(Contains(lines, R"~(  plan diff: added 2 LSTest("start", "1000"))~"));
+  EXPECT_EQ(CountStartingWith(lines, "  plan diff: unchanged"), 4);
+
+  ScratchFolder folder;
+  const std::string scenario =
+      folder.Write("s.toml", "plan = 'Kick(\"1\"), Kick(\"2\")'\n[[cycle]]\nsend = [\"plan\"]\n");
+  const ProgramResult json =
+      RunAiHost({"run", scenario, "--plugin", BuiltPluginPath("replace-first"), "--trace", "json"});
+  ASSERT_EQ(json.exitStatus, 0) << json.err;
+  std::string cycleEnd;
+  for (const std::string& line : json.OutLines()) {
+    if (line.rfind(R"({"event":"cycle_end")", 0) == 0) cycleEnd = line;
+  }
+  EXPECT_NE(cycleEnd.find(R"~("host_plan_before":"Kick(\"1\"), Kick(\"2\")","plan_diff":[)~"
+                          R"~({"change":"replaced","before_index":0,"before":"Kick(\"1\")",)~"
+                          R"~("after_index":0,"after":"GoToPoint(\"0\", \"0\")"}])~"),
+            std::string::npos)
+      << cycleEnd;
+}
+
+TEST(RunCommand, JsonTraceStartsWithItsFormatVersion) {
+  if (BuiltPluginPath("lstest-once").empty()) GTEST_SKIP() << "lstest-once not built";
+  const ProgramResult result = RunAiHost({"run", kKickoff, "--trace", "json"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.OutLines().front().rfind(R"({"event":"begin","format_version":1,)", 0), 0u)
+      << result.OutLines().front();
 }
 
 TEST(RunCommand, RejectedEditTextLeavesTheHostPlanAsItWas) {
@@ -138,6 +186,15 @@ TEST(RunCommand, RejectedEditTextLeavesTheHostPlanAsItWas) {
   EXPECT_EQ(lines.back(),
             "summary: 2 cycles, 2 plan requests (1 edit text applied, 1 rejected, 0 without an "
             "edit text), 0 log lines; host plan: Kick(\"0\")");
+  // A tool finds the command and the offset as fields of their own.
+  const ProgramResult json = RunAiHost(
+      {"run", scenario, "--plugin", FixturePlugin("malformed-edit-text"), "--trace", "json"});
+  ASSERT_EQ(json.exitStatus, 0) << json.err;
+  EXPECT_NE(json.out.find(R"("applied":false,"error":"command 1 at offset 0: expected ', ' )"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find(R"~((at offset 19)","command":1,"offset":19})~"), std::string::npos)
+      << json.out;
 }
 
 struct BadRun {
@@ -224,11 +281,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"UnknownOption", {"run", "@/none.toml", "--fast"}, 2, "--fast"},
         BadRun{"NoCommand", {"frobnicate"}, 2, "frobnicate"}));
 
+// Under --trace json a tool reads why the run ended from the trace itself: one "error" event,
+// the last line, with the message that also goes to stderr.
+TEST(RunCommand, JsonTraceEndsInOneErrorEvent) {
+  ScratchFolder folder;
+  folder.Write("not-a-library.so", "text");
+  const std::string none = folder.Write("none.toml", "[[cycle]]\nsend = ['plan']\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {"scenario", {"run", folder.path() + "/missing.toml"}, "no such file; check the path"},
+      {"load", {"run", none, "--plugin", folder.path() + "/not-a-library.so"}, "cannot load: "},
+      {"run",
+       {"run", none, "--plugin", FixturePlugin("throws")},
+       "the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_PLAN in cycle 1)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--trace", "json"});
+    const ProgramResult result = RunAiHost(arguments);
+    EXPECT_EQ(result.exitStatus, 1) << c.name;
+    const std::vector<std::string> lines = result.OutLines();
+    ASSERT_FALSE(lines.empty()) << c.name;
+    EXPECT_EQ(CountStartingWith(lines, R"({"event":"error")"), 1) << c.name;
+    EXPECT_EQ(lines.back().rfind(R"({"event":"error","format_version":1,"message":")", 0), 0u)
+        << lines.back();
+    EXPECT_NE(lines.back().find(c.message), std::string::npos) << lines.back();
+    ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
 TEST(RunCommand, HelpDescribesScenariosAndWherePluginsAreFound) {
   const ProgramResult result = RunAiHost({"run", "--help"});
   EXPECT_EQ(result.exitStatus, 0);
-  for (const char* part : {"--plugin PATH|CONFIGURATION", "--trace text|json", "[[cycle]]",
-                           "send = [\"plan\", \"world\"]", "[[cycle.team]]",
+  for (const char* part : {"--plugin PATH|CONFIGURATION", "--trace text|json", "--report FILE.html",
+                           "[[cycle]]", "send = [\"plan\", \"world\"]", "[[cycle.team]]",
                            "/lib/ai/NAME/libAI.so", "/NAME/libAI.so", "Exit status"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }
