@@ -21,13 +21,23 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// host-check treats an empty value as unset.
+void SetReportVariable(const char* value) {
+#ifdef _WIN32
+  _putenv_s("AI_HOST_CHECK_REPORT", value);
+#else
+  setenv("AI_HOST_CHECK_REPORT", value, 1);
+#endif
+}
+
 // Enough for the script and for the repairs a faulty host makes necessary.
 constexpr int kRequestsForAFaultyHost = 60;
 
+// AI_HOST_CHECK_REPORT set for the object's lifetime.
 class ReportFile {
  public:
-  explicit ReportFile(const std::string& path) { setenv("AI_HOST_CHECK_REPORT", path.c_str(), 1); }
-  ~ReportFile() { unsetenv("AI_HOST_CHECK_REPORT"); }
+  explicit ReportFile(const std::string& path) { SetReportVariable(path.c_str()); }
+  ~ReportFile() { SetReportVariable(""); }
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 };
