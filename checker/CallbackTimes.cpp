@@ -19,9 +19,8 @@ std::vector<CallbackTimeFigures> CallbackTimes::Figures() const {
     figure.message = entry.first;
     figure.calls = sorted.size();
     const std::size_t middle = sorted.size() / 2;
-    figure.medianMicroseconds = sorted.size() % 2 == 1
-                                    ? sorted[middle]
-                                    : (sorted[middle - 1] + sorted[middle]) / 2.0;
+    figure.medianMicroseconds =
+        sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2.0;
     figure.maxMicroseconds = sorted.back();
     figures.push_back(figure);
   }

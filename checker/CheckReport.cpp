@@ -66,8 +66,8 @@ std::string CheckReport::Record(const std::string& name, Verdict verdict,
     check->verdict = verdict;
     check->reason = reason;
   }
-  const bool show = verdict == Verdict::Pass ? check->runs == 1 && worse
-                                             : check->linesShown < kLinesPerCheck;
+  const bool show =
+      verdict == Verdict::Pass ? check->runs == 1 && worse : check->linesShown < kLinesPerCheck;
   if (!show) return {};
   ++check->linesShown;
   return std::string("host-check: ") + VerdictName(verdict) + " " + name + ": " + reason;

@@ -54,8 +54,7 @@ void HostCheckRun::CheckThreads(const EntryEvents& events, int message) {
     Record(kNoNestedCall, Verdict::Fail,
            "the host called IPCProcessMsg (" + CallbackMessageName(events.nestedMessage) +
                ") from inside the callback " + CallbackMessageName(events.nestedInside) + " (" +
-               std::to_string(events.nestedCalls - nestedSeen_) +
-               " such calls, all ignored)");
+               std::to_string(events.nestedCalls - nestedSeen_) + " such calls, all ignored)");
   } else {
     Record(kNoNestedCall, Verdict::Pass, "no call into IPCProcessMsg from inside a callback");
   }
@@ -107,7 +106,8 @@ void HostCheckRun::Plan(const EntryEvents& events) {
   const std::optional<std::string> planText = ReadPlanText();
   std::vector<StepOutcome> outcomes;
   const std::string edit = script_.NextEdit(planText, outcomes);
-  for (const StepOutcome& outcome : outcomes) Record(outcome.check, outcome.verdict, outcome.reason);
+  for (const StepOutcome& outcome : outcomes)
+    Record(outcome.check, outcome.verdict, outcome.reason);
   const void* inputs[1] = {edit.c_str()};
   HostLink(callback_, times_).Call(IPC_MSG_EDIT_PLAN, inputs, nullptr);
   CheckThreads(events, IPC_MSG_PLAN);
@@ -172,11 +172,12 @@ std::string HostCheckRun::JsonReport() const {
   for (const CheckState& check : report_.checks()) {
     json += separator;
     separator = ",\n";
-    json += "    {\"name\": " + JsonString(check.name) + ", \"kind\": " +
-            JsonString(check.planStep ? "plan-step" : "answer") +
+    json += "    {\"name\": " + JsonString(check.name) +
+            ", \"kind\": " + JsonString(check.planStep ? "plan-step" : "answer") +
             ", \"verdict\": " + JsonString(VerdictName(check.verdict)) +
-            ", \"reason\": " + JsonString(check.reason) + ", \"runs\": " +
-            std::to_string(check.runs) + ", \"warnings\": " + std::to_string(check.warnings) +
+            ", \"reason\": " + JsonString(check.reason) +
+            ", \"runs\": " + std::to_string(check.runs) +
+            ", \"warnings\": " + std::to_string(check.warnings) +
             ", \"failures\": " + std::to_string(check.failures) + "}";
   }
   json += "\n  ],\n  \"callbackTimes\": [";
@@ -184,11 +185,11 @@ std::string HostCheckRun::JsonReport() const {
   for (const CallbackTimeFigures& figure : times_.Figures()) {
     json += separator;
     separator = ",\n";
-    json += "    {\"message\": " + std::to_string(figure.message) + ", \"name\": " +
-            JsonString(CallbackMessageName(figure.message)) + ", \"calls\": " +
-            std::to_string(figure.calls) + ", \"medianMicroseconds\": " +
-            Figure(figure.medianMicroseconds) + ", \"maxMicroseconds\": " +
-            Figure(figure.maxMicroseconds) + "}";
+    json += "    {\"message\": " + std::to_string(figure.message) +
+            ", \"name\": " + JsonString(CallbackMessageName(figure.message)) +
+            ", \"calls\": " + std::to_string(figure.calls) +
+            ", \"medianMicroseconds\": " + Figure(figure.medianMicroseconds) +
+            ", \"maxMicroseconds\": " + Figure(figure.maxMicroseconds) + "}";
   }
   return json + "\n  ]\n}\n";
 }
@@ -210,8 +211,7 @@ void HostCheckRun::WriteReportFile() const {
     }
   }
   if (!written) {
-    Log("host-check: could not write the report to " + Quoted(path) + ": " +
-        std::strerror(error));
+    Log("host-check: could not write the report to " + Quoted(path) + ": " + std::strerror(error));
   }
 }
 

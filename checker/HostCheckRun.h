@@ -18,8 +18,8 @@ namespace hostcheck {
 // IPCProcessMsg from inside a callback, and calls from a second thread while one was running.
 struct EntryEvents {
   int nestedCalls = 0;
-  int nestedMessage = 0;   // the message of the first nested call
-  int nestedInside = 0;    // the callback it came from
+  int nestedMessage = 0;  // the message of the first nested call
+  int nestedInside = 0;   // the callback it came from
   int concurrentCalls = 0;
 };
 

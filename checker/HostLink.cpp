@@ -12,9 +12,7 @@ namespace {
 // Marks the thread as inside a callback for the guard's lifetime, also when the host throws.
 class CallbackMark {
  public:
-  explicit CallbackMark(int message) : previous_(t_callbackRunning) {
-    t_callbackRunning = message;
-  }
+  explicit CallbackMark(int message) : previous_(t_callbackRunning) { t_callbackRunning = message; }
   ~CallbackMark() { t_callbackRunning = previous_; }
   CallbackMark(const CallbackMark&) = delete;
   CallbackMark& operator=(const CallbackMark&) = delete;

@@ -156,16 +156,16 @@ void PlanScript::Compare(const PlanReading& reading, const std::optional<std::st
   if (!reading.readable) {
     outcomes.push_back({expected.check, Verdict::Fail,
                         "expected " + Quoted(wanted, kShown) +
-                            ", but the plan text cannot be read (" + reading.problem + "): " +
-                            (planText ? Quoted(*planText, kShown) : std::string("none"))});
+                            ", but the plan text cannot be read (" + reading.problem +
+                            "): " + (planText ? Quoted(*planText, kShown) : std::string("none"))});
   } else if (reading.plan == expected.plan) {
     outcomes.push_back({expected.check, Verdict::Pass,
                         "the host's plan is " + Quoted(wanted, kShown) + " (" +
                             std::to_string(expected.plan.size()) + " skills)"});
   } else {
-    outcomes.push_back({expected.check, Verdict::Fail,
-                        "expected " + Quoted(wanted, kShown) + ", got " +
-                            Quoted(*planText, kShown)});
+    outcomes.push_back(
+        {expected.check, Verdict::Fail,
+         "expected " + Quoted(wanted, kShown) + ", got " + Quoted(*planText, kShown)});
   }
 }
 

@@ -9,9 +9,7 @@
 namespace hostcheck {
 namespace {
 
-bool BeginsName(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
+bool BeginsName(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 // Raised inside the reader only; Read turns it into the reading's problem.
 struct Unreadable {

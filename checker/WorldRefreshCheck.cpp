@@ -98,8 +98,8 @@ class RefreshCheck {
     if (written == kUnwrittenCount) {
       findings.Add("the first call left the size of the " + what + " unwritten");
     } else if (written < 0) {
-      findings.Add("the first call wrote a negative size " + std::to_string(written) +
-                   " for the " + what);
+      findings.Add("the first call wrote a negative size " + std::to_string(written) + " for the " +
+                   what);
     } else if (written > kLargestList) {
       findings.Add("the first call wrote a size of " + std::to_string(written) + " for the " +
                    what + "; host-check takes at most " + std::to_string(kLargestList));
@@ -131,8 +131,8 @@ class RefreshCheck {
       verdicts_.Record(kPlayerCounts, Verdict::Fail, countFindings.Reason());
     } else {
       verdicts_.Record(kPlayerCounts, Verdict::Pass,
-                       "sizes " + std::to_string(sizes_[0]) + " and " +
-                           std::to_string(sizes_[1]) + ", the same in both calls");
+                       "sizes " + std::to_string(sizes_[0]) + " and " + std::to_string(sizes_[1]) +
+                           ", the same in both calls");
     }
     CheckIds();
   }
@@ -172,8 +172,9 @@ class RefreshCheck {
                        acrossLists.Reason() + " (allowed: each query names its list)");
     } else if (written > 0) {
       verdicts_.Record(kPlayerIds, Verdict::Pass,
-                       std::to_string(written) + " ids written, unique within and across the "
-                                                 "two lists");
+                       std::to_string(written) +
+                           " ids written, unique within and across the "
+                           "two lists");
     }
   }
 
@@ -209,8 +210,9 @@ class RefreshCheck {
                            " (allowed: the plug-in then keeps the previous player's values)");
     } else if (players_ > 0) {
       verdicts_.Record(kPlayerAnswers, Verdict::Pass,
-                       std::to_string(players_) + " players, each with value and both vectors "
-                                                  "written");
+                       std::to_string(players_) +
+                           " players, each with value and both vectors "
+                           "written");
     }
   }
 
@@ -231,8 +233,9 @@ class RefreshCheck {
       verdicts_.Record(kFlagIds, Verdict::Fail, idFindings.Reason());
     } else if (size > 0) {
       verdicts_.Record(kFlagIds, Verdict::Pass,
-                       std::to_string(size) + " flags, each id written, the count the same in "
-                                              "both calls");
+                       std::to_string(size) +
+                           " flags, each id written, the count the same in "
+                           "both calls");
     }
   }
 
@@ -285,8 +288,8 @@ class RefreshCheck {
     for (std::size_t j = 0; j < n; ++j) {
       for (int side = 0; side < 2; ++side) {
         WatchedVector& watch = watched[2 * j + static_cast<std::size_t>(side)];
-        const std::string which = std::string(side == 0 ? "vectorA" : "vectorB") + " of flag " +
-                                  std::to_string(j);
+        const std::string which =
+            std::string(side == 0 ? "vectorA" : "vectorB") + " of flag " + std::to_string(j);
         NoteHeader(watch.HeaderKept(), which);
         const std::string fields = watch.Unwritten();
         if (!fields.empty()) vectorFindings.Add(which + " left unwritten: " + fields);
@@ -298,8 +301,9 @@ class RefreshCheck {
                        vectorFindings.Reason() + " (allowed: the plug-in then keeps zeros)");
     } else {
       verdicts_.Record(kFlagVectors, Verdict::Pass,
-                       std::to_string(n) + " flags, both vectors written in place, pointers "
-                                           "unchanged");
+                       std::to_string(n) +
+                           " flags, both vectors written in place, pointers "
+                           "unchanged");
     }
   }
 

@@ -56,8 +56,9 @@ TEST(HostCheck, TheReferenceHostPassesEveryCheckInTheDocumentedRequests) {
   EXPECT_EQ(said.Named("FAIL"), Names{});
   EXPECT_EQ(said.Named("WARN"), Names{});
   EXPECT_EQ(said.Named("PASS").size(), 26u);
-  EXPECT_TRUE(said.Said("host-check: complete: 26 checks, 26 PASS, 0 FAIL, 0 WARN, after 18 "
-                        "planning requests and 1 world refreshes"));
+  EXPECT_TRUE(
+      said.Said("host-check: complete: 26 checks, 26 PASS, 0 FAIL, 0 WARN, after 18 "
+                "planning requests and 1 world refreshes"));
   EXPECT_TRUE(host.plan().empty()) << "the script ends with a clear";
   EXPECT_TRUE(said.Said("host-check: time IPC_MSG_GET_PLAYER: 3 calls, median "));
   EXPECT_TRUE(said.Said("host-check: after insert-middle: "));
@@ -71,7 +72,8 @@ TEST(HostCheck, EachKnownBadHostFailsExactlyTheChecksOfItsFault) {
   } cases[] = {
       {"insert after instead of before", HostFault::InsertAfter, {"insert-0", "insert-middle"}},
       {"off-by-one delete", HostFault::DeleteOffByOne, {"delete-first", "delete-last"}},
-      {"only the first joined command", HostFault::FirstCommandOnly,
+      {"only the first joined command",
+       HostFault::FirstCommandOnly,
        {"joined-commands", "long-plan"}},
       {"edit text split at ', '", HostFault::SplitAtComma, {"comma-params"}},
       {"parameters unescaped", HostFault::UnescapedParams, {"doubled-quotes"}},
@@ -94,8 +96,9 @@ TEST(HostCheck, EachKnownBadHostFailsExactlyTheChecksOfItsFault) {
 TEST(HostCheck, ShowsTheExpectedAndTheActualPlanInAFailure) {
   CheckedHost host(HostFault::InsertAfter);
   const HostCheckVerdicts said = host.Run(kRequestsForAFaultyHost, 1);
-  EXPECT_TRUE(said.Said("host-check: FAIL insert-0: expected 'GoToPoint(\"0\"), Kick(\"f\"), "
-                        "Turn(\"2\")', got 'Kick(\"f\"), GoToPoint(\"0\"), Turn(\"2\")'"));
+  EXPECT_TRUE(
+      said.Said("host-check: FAIL insert-0: expected 'GoToPoint(\"0\"), Kick(\"f\"), "
+                "Turn(\"2\")', got 'Kick(\"f\"), GoToPoint(\"0\"), Turn(\"2\")'"));
 }
 
 // Whatever the host answers, host-check reports it and carries on. These hosts send the same
@@ -106,10 +109,12 @@ TEST(HostCheck, HostileAnswersAreFailuresNeverCrashes) {
     void (*spoil)(aihost::HostScript&);
     Names failed;
   } cases[] = {
-      {"nothing answered", [](aihost::HostScript& s) { s = aihost::HostScript{}; },
+      {"nothing answered",
+       [](aihost::HostScript& s) { s = aihost::HostScript{}; },
        {"status-written", "plan-text", "player-counts", "flag-ids", "reset"}},
       {"garbage plan text",
-       [](aihost::HostScript& s) { s.planText = std::string("\x01Kick(\"\xff", 8); }, {"reset"}},
+       [](aihost::HostScript& s) { s.planText = std::string("\x01Kick(\"\xff", 8); },
+       {"reset"}},
       {"negative and huge counts",
        [](aihost::HostScript& s) {
          s.teamCountInFirstCall = -4;
