@@ -33,7 +33,7 @@ bool SameBytes(const void* a, const void* b, std::size_t n) { return std::memcmp
 class WatchedVector {
  public:
   explicit WatchedVector(Vector3D& vector) : vector_(vector) {
-    std::memcpy(header_, &vector, sizeof header_);
+    std::memcpy(header_, static_cast<const void*>(&vector), sizeof header_);
     vector.x = vector.y = vector.z = kUnwrittenComponent;
     vector.tag = kUnwrittenTag;
   }
