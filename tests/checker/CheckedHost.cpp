@@ -29,7 +29,7 @@ aihost::HostScript SmallWorld() {
   return script;
 }
 
-// The plan text as a host would write it that forgets to double the quotes in parameters.
+// The plan text as written by a host that forgets to double the quotes in parameters.
 std::string WriteWithoutDoubling(const aihost::HostPlan& plan) {
   std::string text;
   for (const aihost::HostSkill& skill : plan) {
@@ -126,8 +126,12 @@ void CheckedHost::Plan(int request) {
 }
 
 std::string CheckedHost::PlanText() const {
-  return fault_ == HostFault::UnescapedParams ? WriteWithoutDoubling(plan_)
-                                              : aihost::WritePlanText(plan_);
+  if (fault_ == HostFault::UnescapedParams) return WriteWithoutDoubling(plan_);
+  std::string text;
+  for (const aihost::HostSkill& skill : plan_) {
+    text += (text.empty() ? "" : skillSeparator) + aihost::WriteSkill(skill);
+  }
+  return text;
 }
 
 // The one applier, with the fault's distortion on its way in. A rejected edit text leaves the

@@ -46,6 +46,9 @@ class CheckedHost {
   aihost::HostPlan& plan() { return plan_; }
   // Off: the plan text is whatever script().planText holds, as a hostile host may answer.
   bool answersWithItsPlan = true;
+  // What stands between two skills of the plan text; the protocol allows any characters that
+  // cannot begin a skill name.
+  std::string skillSeparator = ", ";
 
   // IPC_MSG_INIT and IPC_MSG_SET_CALLBACK, the requests (each planning request with the plan as
   // this host writes it, each edit text applied), IPC_MSG_DESTROY; returns what was logged.

@@ -64,6 +64,17 @@ TEST(HostCheck, TheReferenceHostPassesEveryCheckInTheDocumentedRequests) {
   EXPECT_TRUE(said.Said("host-check: after insert-middle: "));
 }
 
+TEST(HostCheck, TakesAnySeparatorBetweenTheSkillsOfAPlanText) {
+  for (const char* separator : {"\n", " ; ", ""}) {
+    SCOPED_TRACE(separator);
+    CheckedHost host;
+    host.skillSeparator = separator;
+    const HostCheckVerdicts said = host.Run(18, 1);
+    EXPECT_EQ(said.Named("FAIL"), Names{});
+    EXPECT_TRUE(said.Said("host-check: complete: 26 checks, 26 PASS"));
+  }
+}
+
 TEST(HostCheck, EachKnownBadHostFailsExactlyTheChecksOfItsFault) {
   const struct {
     const char* name;
