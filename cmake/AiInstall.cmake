@@ -3,6 +3,7 @@
 #   bin/ai-host                          the command line host (when it is part of the build)
 #   include/ai/ipc.h                     the contract with hosts
 #   lib/ai/<configuration>/libAI.so      one plug-in per installed configuration
+#   lib/ai/host-check/libAI.so           host-check, loaded in place of a plug-in to check a host
 #   lib/cmake/AI/AIConfig.cmake          find_package(AI): AI::ipc, AI::<configuration>, AI_PLUGIN_*
 #   lib/cmake/AI/AIConfigVersion.cmake
 #   lib/pkgconfig/ai.pc                  the same for pkg-config: include dir and plug-in dir

@@ -21,10 +21,22 @@ function(ai_add_plugin name)
   add_library(${target} SHARED ${sources} $<TARGET_OBJECTS:ai_core>)
   target_link_libraries(${target} PRIVATE ai_core_usage)
   ai_set_warnings(${target})
+  ai_make_entry_point_library(${target} "${ARG_OUTPUT_DIRECTORY}")
+  set_property(GLOBAL APPEND PROPERTY AI_PLUGIN_TARGETS ${target})
+  set_property(GLOBAL APPEND PROPERTY AI_PLUGIN_NAMES ${name})
+  if(ARG_INSTALL)
+    set_property(GLOBAL APPEND PROPERTY AI_INSTALLED_PLUGIN_NAMES ${name})
+  endif()
+endfunction()
+
+# ai_make_entry_point_library(TARGET DIRECTORY): the rules every library with the entry point
+# follows, the plug-ins and host-check alike: named libAI.so (AI.dll on Windows) in DIRECTORY,
+# IPCProcessMsg its only export, and on Windows no DLL of the compiler's runtime to depend on.
+function(ai_make_entry_point_library target directory)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME AI
-    LIBRARY_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIRECTORY}"
-    RUNTIME_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIRECTORY}"
+    LIBRARY_OUTPUT_DIRECTORY "${directory}"
+    RUNTIME_OUTPUT_DIRECTORY "${directory}"
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)
@@ -38,10 +50,5 @@ function(ai_add_plugin name)
     set(map "${PROJECT_SOURCE_DIR}/cmake/plugin-exports.map")
     target_link_options(${target} PRIVATE "LINKER:--version-script=${map}" "LINKER:--no-undefined")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
-  endif()
-  set_property(GLOBAL APPEND PROPERTY AI_PLUGIN_TARGETS ${target})
-  set_property(GLOBAL APPEND PROPERTY AI_PLUGIN_NAMES ${name})
-  if(ARG_INSTALL)
-    set_property(GLOBAL APPEND PROPERTY AI_INSTALLED_PLUGIN_NAMES ${name})
   endif()
 endfunction()

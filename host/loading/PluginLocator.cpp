@@ -62,8 +62,10 @@ std::string PluginLocator::Resolve(const std::string& nameOrPath, const fs::path
     if (fs::is_regular_file(candidate, error)) return candidate.string();
     tried += (tried.empty() ? "" : ", ") + candidate.string();
   }
-  const bool known = std::find(configurations_.begin(), configurations_.end(), nameOrPath) !=
-                     configurations_.end();
+  // host-check is no configuration, but is found like one.
+  const bool known = nameOrPath == "host-check" ||
+                     std::find(configurations_.begin(), configurations_.end(), nameOrPath) !=
+                         configurations_.end();
   if (known) {
     throw LocateError("configuration '" + nameOrPath + "' is not built (tried " + tried +
                       "); build it (cmake --build --preset default), or give a path to a "

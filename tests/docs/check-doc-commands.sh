@@ -5,7 +5,7 @@
 #
 # For each command line of an sh block (a trailing "\" joins the next line; "&&" separates
 # commands; "# ..." after a command is a comment):
-# - A command that starts with build/bin/ai-host is run here, from SOURCE_DIR, with build/
+# - A command that starts with build/bin/ai-host (after any NAME=value settings) is run here, from SOURCE_DIR, with build/
 #   meaning BUILD_DIR. It must exit 0, or N when its comment says "exits N".
 # - Any other command must appear, as written, in .ci/run, scripts/ or a test script under
 #   tests/ (text search, blanks collapsed), or be on the allow-list below, with its reason.
@@ -61,7 +61,7 @@ fail() {
 
 run_here() {  # DOCUMENT LINE COMMAND EXPECTED_STATUS
   local command=${3//build\//\"\$build_dir\"/} output status
-  output=$(eval "timeout 120 $command" 2>&1 </dev/null)
+  output=$(eval "timeout 120 env $command" 2>&1 </dev/null)
   status=$?
   if [ "$status" -ne "$4" ]; then
     fail "$1" "$2" "'$3' exited $status, the document says $4:"
@@ -76,7 +76,8 @@ check_command() {  # DOCUMENT LINE COMMAND EXPECTED_STATUS
   command=${command//path\/to\/libAI.so/build/turn-once/libAI.so}
   command=${command//my-config/turn-once}
   command=$(printf '%s' "$command" | tr -s ' \t' '  ' | sed 's/^ //; s/ $//')
-  if [[ $command == build/bin/ai-host* ]]; then
+  # A command may set environment variables for the run (NAME=value build/bin/ai-host ...).
+  if [[ $command =~ ^([A-Za-z_][A-Za-z0-9_]*=[^[:space:]]*[[:space:]])*build/bin/ai-host ]]; then
     run_here "$1" "$2" "$command" "$4"
     return
   fi

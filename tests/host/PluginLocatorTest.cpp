@@ -43,6 +43,9 @@ TEST(PluginLocator, NamesEveryPathTriedWhenNothingIsThere) {
       {"turn-once",
        "configuration 'turn-once' is not built (tried /opt/ai/lib/ai/turn-once/libAI.so, "
        "/opt/ai/turn-once/libAI.so); build it"},
+      {"host-check",
+       "configuration 'host-check' is not built (tried /opt/ai/lib/ai/host-check/libAI.so, "
+       "/opt/ai/host-check/libAI.so); build it"},
       {"lstest",
        "unknown configuration 'lstest' (tried /opt/ai/lib/ai/lstest/libAI.so, "
        "/opt/ai/lstest/libAI.so); use one of lstest-once, turn-once, or give a path to a plug-in "

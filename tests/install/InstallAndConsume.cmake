@@ -5,7 +5,8 @@
 #   3. configure, build and run the host project in consumer/ against the moved tree with
 #      find_package, using the compiler and flags of this build (a sanitizer build of the plug-ins
 #      can only be loaded into a sanitizer build of the host);
-#   4. run the installed ai-host, when there is one, on an installed example by configuration name.
+#   4. run the installed ai-host, when there is one, on an installed example by configuration name,
+#      and on host-check's example with host-check found by its name.
 #
 # Expects: AI_BUILD_DIR, AI_BUILD_CONFIG, AI_VERSION, AI_PLUGINS (comma-separated), AI_HAS_HOST and
 # AI_HAS_EXAMPLES (0 or 1), CONSUMER_SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM, TOOLCHAIN_FILE
@@ -125,5 +126,14 @@ if(AI_HAS_HOST AND examples)
   if(NOT names_moved_plugin)
     message(FATAL_ERROR "the installed ai-host did not name the plug-in of the moved tree:\n"
                         "${run_output}")
+  endif()
+  # And host-check by its name, which passes every check against the installed ai-host.
+  set(host_check_example "${prefix}/share/ai/examples/host-check.toml")
+  if(EXISTS "${host_check_example}")
+    run("the installed ai-host with host-check" "${prefix}/bin/ai-host" run "${host_check_example}")
+    string(FIND "${run_output}" "host-check: complete: 26 checks, 26 PASS, 0 FAIL, 0 WARN" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "host-check did not pass the installed ai-host:\n${run_output}")
+    endif()
   endif()
 endif()

@@ -7,7 +7,8 @@
 # every allocation point, which under valgrind takes minutes; they run under the sanitizers.
 set -euo pipefail
 build="${1:-build}"
-suites=(ai_unit_tests ai_world_unit_tests ai_turn_once_registry_tests ai_host_tests ai_abi_tests)
+suites=(ai_unit_tests ai_world_unit_tests ai_turn_once_registry_tests ai_host_tests ai_abi_tests
+  ai_host_check_tests)
 # Built only where ai-host is (see AI_HOST_TOOL in host/CMakeLists.txt).
 optional_suites=(ai_host_tool_tests)
 

@@ -1,0 +1,22 @@
+// The names of the checks on the host's answers (the plan steps have theirs in PlanScript).
+#pragma once
+
+namespace hostcheck {
+
+constexpr const char* kStatusWritten = "status-written";
+constexpr const char* kPlanText = "plan-text";
+constexpr const char* kPlayerCounts = "player-counts";
+constexpr const char* kPlayerIds = "player-ids";
+constexpr const char* kPlayerAnswers = "player-answers";
+constexpr const char* kFlagIds = "flag-ids";
+constexpr const char* kFlagVectors = "flag-vectors";
+constexpr const char* kVectorHeaders = "vector-headers";
+constexpr const char* kOneThread = "one-thread";
+constexpr const char* kNoNestedCall = "no-nested-call";
+
+constexpr const char* kAnswerChecks[] = {
+    kStatusWritten, kPlanText,    kPlayerCounts,  kPlayerIds, kPlayerAnswers,
+    kFlagIds,       kFlagVectors, kVectorHeaders, kOneThread, kNoNestedCall,
+};
+
+}  // namespace hostcheck

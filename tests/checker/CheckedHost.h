@@ -1,0 +1,70 @@
+// A host that runs host-check in this process: the reference host's recorder answers the
+// callbacks and its one edit-text applier keeps the plan. A fault, when chosen, distorts what
+// goes into or comes out of those, the way a host author's mistake would: each known-bad host
+// is the good one with one such distortion.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/plan/HostPlan.h"
+#include "host/loading/PluginSession.h"
+#include "host/loading/RecordingHost.h"
+
+enum class HostFault {
+  None,
+  InsertAfter,        // "insert I" applied as "insert I+1" (for I >= 0)
+  DeleteOffByOne,     // "delete I" applied as "delete I+1"
+  FirstCommandOnly,   // of joined commands only the first is applied
+  SplitAtComma,       // the edit text cut at every ", " and each piece applied alone
+  UnescapedParams,    // the plan text written without doubling the quotes in parameters
+  CountChanges,       // the second IPC_MSG_GET_PLAYER_IDS call reports one more team player
+  HeaderOverwritten,  // IPC_MSG_GET_PLAYER writes into the header bytes of vectorA
+  ForeignThread,      // one planning request sent from another thread
+  NestedCall,         // IPC_MSG_PLAN sent from inside the IPC_MSG_GET_STATUS callback
+};
+
+// What host-check said: the worst verdict of each check named in a log line, and every line.
+struct HostCheckVerdicts {
+  std::map<std::string, std::string> verdicts;  // "insert-0" -> "FAIL"
+  std::vector<std::string> lines;
+
+  std::vector<std::string> Named(const std::string& verdict) const;
+  bool Said(const std::string& start) const;  // a line begins with `start`
+};
+
+class CheckedHost {
+ public:
+  explicit CheckedHost(HostFault fault = HostFault::None);
+  ~CheckedHost();
+  CheckedHost(const CheckedHost&) = delete;
+  CheckedHost& operator=(const CheckedHost&) = delete;
+
+  // The reference host's answers; world answers are set to a small valid world at the start.
+  aihost::HostScript& script() { return host_.script; }
+  aihost::HostPlan& plan() { return plan_; }
+  // Off: the plan text is whatever script().planText holds, as a hostile host may answer.
+  bool answersWithItsPlan = true;
+  // What stands between two skills of the plan text; the protocol allows any characters that
+  // cannot begin a skill name.
+  std::string skillSeparator = ", ";
+
+  // IPC_MSG_INIT and IPC_MSG_SET_CALLBACK, the requests (each planning request with the plan as
+  // this host writes it, each edit text applied), IPC_MSG_DESTROY; returns what was logged.
+  HostCheckVerdicts Run(int planningRequests, int worldRefreshes);
+
+ private:
+  static void Callback(int message, const void* inputs, const void* outputs);
+  void Plan(int request);
+  void Apply(const std::string& editText);
+  std::string PlanText() const;
+
+  HostFault fault_;
+  aihost::PluginSession session_;
+  aihost::RecordingHost host_;
+  aihost::HostPlan plan_;
+};
+
+// The host-check library of this build.
+std::string HostCheckLibrary();
