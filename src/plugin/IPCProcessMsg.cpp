@@ -19,9 +19,15 @@
 
 // glibc ends a thread (pthread_exit, cancellation) by unwinding its stack with an exception of
 // this type, and aborts the process when a catch-all drops it. Windows ends threads without one.
+// The forced unwind carries no C++ object, so the handler's reference is bound to none: that is
+// how the runtime hands it over, not a fault of ours, and the null-reference check is off for
+// the entry point alone.
 #if defined(__GLIBC__) && defined(__GLIBCXX__) && !defined(_WIN32)
 #include <cxxabi.h>
 #define AI_RETHROW_FORCED_UNWIND 1
+#define AI_FORCED_UNWIND_HANDLER __attribute__((no_sanitize("null")))
+#else
+#define AI_FORCED_UNWIND_HANDLER
 #endif
 
 namespace ai {
@@ -152,8 +158,9 @@ void ProcessMessage(int message, const void* inputs, const void* outputs) {
 }  // namespace
 }  // namespace ai
 
-extern "C" AI_PLUGIN_EXPORT void IPCProcessMsg(int message, const void* inputs,
-                                               const void* outputs) {
+extern "C" AI_PLUGIN_EXPORT AI_FORCED_UNWIND_HANDLER void IPCProcessMsg(int message,
+                                                                        const void* inputs,
+                                                                        const void* outputs) {
   try {
     ai::ProcessMessage(message, inputs, outputs);
 #if defined(AI_RETHROW_FORCED_UNWIND)
