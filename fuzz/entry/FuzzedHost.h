@@ -1,7 +1,8 @@
 // A host whose every answer the fuzz input decides: counts (negative, zero, past 32, changed
 // between the two calls), ids, values and vectors, plan texts, status codes, which slots it
-// leaves unwritten, and (through its driver) messages it sends back in from inside a call. It checks each call against the protocol as it comes, and models what the
-// plug-in must have stored after a world refresh.
+// leaves unwritten, and (through its driver) messages it sends back in from inside a call. It
+// checks each call against the protocol as it comes, and models what the plug-in must have stored
+// after a world refresh.
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>
