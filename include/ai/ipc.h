@@ -125,7 +125,9 @@ extern "C" {
  * outputs[0] -> int32_t count. outputs[1..3] NULL on the first call; at count 0 there is no
  *               second call. Second call: outputs[1] -> int32_t id array, outputs[2] and
  *               outputs[3] -> arrays of pointers to AI_Vector3D, each pointing to its own
- *               zeroed vector. Write the ids and into the vectors; never replace the pointers. */
+ *               zeroed vector. Write the ids and into the vectors; never replace the pointers
+ *               (the plug-in reads and deletes the vectors through its own copy of them, so a
+ *               host that does replace one wrote where the plug-in does not look). */
 #define IPC_MSG_GET_FLAGS 1032
 
 /* One log line (sent by the turn-once planning step).

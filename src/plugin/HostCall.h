@@ -1,6 +1,7 @@
 // The one way the plug-in calls its host. The plan exchange, the status query, the log line and
 // the world refresh all go through here, so every host call has a single place to be seen. It is
-// also the one header of src/plugin/ that the rooms below the boundary may include.
+// one of the two arrows up that the rooms below the boundary may take (the other: a planning
+// step's use of CPlugin::Log).
 #pragma once
 
 #include "ai/ipc.h"
