@@ -199,10 +199,10 @@ typedef void (*IPCProcessMsgFunction)(int message, const void* inputs, const voi
  *   callback, or NULL, in the instance current at that moment; IPC_MSG_DESTROY leaves no instance.
  * - The running request is not disturbed: it finishes on the instance and with the callback it
  *   started with, and makes exactly the callback calls, with exactly the texts, that it would have
- *   made without the nested message (the IPC_MSG_GET_PLAN_TEXT call with the flag 0 and the
- *   IPC_MSG_EDIT_PLAN answer included, through the callback that was running). An instance that a
- *   nested IPC_MSG_INIT or IPC_MSG_DESTROY took out of service is destroyed, with the world the
- *   request built in it, when the outermost IPCProcessMsg returns.
+ *   made without the nested message, the IPC_MSG_GET_PLAN_TEXT call with the flag 0 and the
+ *   IPC_MSG_EDIT_PLAN answer included. An instance that a nested IPC_MSG_INIT or IPC_MSG_DESTROY
+ *   took out of service is destroyed, with the world the request built in it, when the outermost
+ *   IPCProcessMsg returns.
  * So after the outer request: a nested IPC_MSG_INIT leaves the new instance current, waiting for
  * its callback; a nested IPC_MSG_SET_CALLBACK sends the next requests to the new callback (to none
  * for NULL); a nested IPC_MSG_DESTROY leaves no instance; a nested request has left no trace.
