@@ -5,7 +5,13 @@
 // Besides what the sanitizers and libFuzzer's leak check find, each step is held to a model:
 // the instance's state decides whether a request makes any host call; a world refresh must leave
 // exactly the world the host described; a planning request must make exactly the calls and send
-// exactly the edit text that the configuration's planning step and one-shot rule call for. The
+// exactly the edit text that the configuration's planning step and one-shot rule call for.
+//
+// After any answer the host may call back in with a nested message, as a careless host might.
+// The model follows ai/ipc.h: a nested request makes no host call and changes nothing, a nested
+// lifecycle message changes the instance's state at once, and the outer request still makes
+// exactly the calls it would have made undisturbed. A refresh whose instance a nested message
+// replaced leaves the new instance (if any) with an empty world. The
 // one-shot flag belongs to the loaded library and so lives on from input to input, here as in
 // the plug-in: the model's copy lives as long as the process, like the flag it mirrors.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -57,7 +63,9 @@ enum class Instance { None, Created, Ready };
 
 class Driver {
  public:
-  explicit Driver(FuzzedDataProvider& input) : input_(input), host_(input, KnownSkills()) {}
+  explicit Driver(FuzzedDataProvider& input) : input_(input), host_(input, KnownSkills()) {
+    host_.OnEachAnswer([this] { MaybeCallBackIn(); });
+  }
 
   void Step() {
     switch (input_.ConsumeIntegralInRange(0, 11)) {
@@ -83,13 +91,54 @@ class Driver {
   }
 
  private:
-  void Send(int message, const void* inputs, const void* outputs) {
+  // Sends one message from outside and returns the instance's state when it was sent.
+  Instance Send(int message, const void* inputs, const void* outputs) {
+    const Instance before = instance_;
     host_.BeginRequest();
+    instanceReplaced_ = false;
     IPCProcessMsg(message, inputs, outputs);
     Require(host_.PlanTextReturned(), "the plan text was never returned to the host");
     const bool handled = message == IPC_MSG_PLAN || message == IPC_MSG_UPDATE_WORLD;
-    if (!handled || instance_ != Instance::Ready) {
+    if (!handled || before != Instance::Ready) {
       Require(host_.messages().empty(), "a host call where none may be made");
+    }
+    return before;
+  }
+
+  // Rarely, from inside a host call: one message back into the plug-in. None of them may call
+  // the host; the lifecycle ones change the model's state as they would outside a request.
+  void MaybeCallBackIn() {
+    if (input_.ConsumeIntegralInRange(0, 31) != 31) return;
+    const std::size_t callsBefore = host_.messages().size();
+    switch (input_.ConsumeIntegralInRange(0, 5)) {
+      case 0: {
+        std::int32_t reply = -1;
+        const void* outputs[1] = {&reply};
+        IPCProcessMsg(IPC_MSG_INIT, nullptr, outputs);
+        Require(reply == AI_INIT_REPLY, "a nested IPC_MSG_INIT did not reply 3");
+        instance_ = Instance::Created;
+        instanceReplaced_ = true;
+        break;
+      }
+      case 1: NestedSetCallback(&FuzzedHost::Callback); break;
+      case 2: NestedSetCallback(nullptr); break;
+      case 3:
+        IPCProcessMsg(IPC_MSG_DESTROY, nullptr, nullptr);
+        instance_ = Instance::None;
+        instanceReplaced_ = true;
+        break;
+      case 4: IPCProcessMsg(IPC_MSG_PLAN, nullptr, nullptr); break;
+      default: IPCProcessMsg(IPC_MSG_UPDATE_WORLD, nullptr, nullptr); break;
+    }
+    Require(host_.messages().size() == callsBefore, "a nested message called the host");
+  }
+
+  void NestedSetCallback(IPCHostCallback callback) {
+    const void* inputs[1] = {nullptr};
+    std::memcpy(&inputs[0], &callback, sizeof callback);
+    IPCProcessMsg(IPC_MSG_SET_CALLBACK, inputs, nullptr);
+    if (instance_ != Instance::None) {
+      instance_ = callback != nullptr ? Instance::Ready : Instance::Created;
     }
   }
 
@@ -137,9 +186,9 @@ class Driver {
   }
 
   void UpdateWorld() {
-    Send(IPC_MSG_UPDATE_WORLD, nullptr, nullptr);
-    if (instance_ != Instance::Ready) return;
+    if (Send(IPC_MSG_UPDATE_WORLD, nullptr, nullptr) != Instance::Ready) return;
     Require(host_.WorldRefreshComplete(), "the world refresh stopped before its last call");
+    if (instanceReplaced_) return RequireEmptyWorldIfAny();
     const ai::CPlugin& plugin = *ai::CurrentPlugin();
     const fuzzhost::ExpectedWorld& world = host_.expectedWorld();
     fuzzcheck::RequireSoundList(plugin.teamPlayers, "teamPlayers");
@@ -155,6 +204,16 @@ class Driver {
                   SameVector(flag.vectorB, world.flags[j].vectorB),
               "flag vectors");
     }
+  }
+
+  // The refresh ran on an instance that a nested message took out of service: whatever instance
+  // is current now is a new one, with nothing in its lists.
+  static void RequireEmptyWorldIfAny() {
+    const ai::CPlugin* plugin = ai::CurrentPlugin();
+    if (plugin == nullptr) return;
+    Require(plugin->teamPlayers.count == 0 && plugin->otherPlayers.count == 0 &&
+                plugin->flags.count == 0,
+            "a new instance holds a world");
   }
 
   static bool SameVector(const ai::Vector3D& stored, const fuzzhost::VectorBytes& expected) {
@@ -177,8 +236,7 @@ class Driver {
   }
 
   void Plan() {
-    Send(IPC_MSG_PLAN, nullptr, nullptr);
-    if (instance_ != Instance::Ready) return;
+    if (Send(IPC_MSG_PLAN, nullptr, nullptr) != Instance::Ready) return;
     const std::vector<std::string>& edits = host_.editTexts();
     Require(edits.size() <= 1, "more than one IPC_MSG_EDIT_PLAN in a request");
     if (kConfiguration == "turn-once") {
@@ -243,6 +301,8 @@ class Driver {
   FuzzedDataProvider& input_;
   FuzzedHost host_;
   Instance instance_ = Instance::None;
+  // A nested IPC_MSG_INIT or IPC_MSG_DESTROY came during the message being sent.
+  bool instanceReplaced_ = false;
 };
 
 }  // namespace

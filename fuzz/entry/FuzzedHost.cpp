@@ -81,6 +81,7 @@ void FuzzedHost::Handle(int message, const void* inputs, const void* outputs) {
     case IPC_MSG_EDIT_PLAN: TakeEdit(in, outputs); break;
     default: Require(false, "a callback message that is not part of the protocol");
   }
+  if (afterAnswer_) afterAnswer_();
 }
 
 // The text is lent in a heap block of its own that is released on the call with the flag 0, so

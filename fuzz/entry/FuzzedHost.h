@@ -1,15 +1,18 @@
 // A host whose every answer the fuzz input decides: counts (negative, zero, past 32, changed
-// between the two calls), ids, values and vectors, plan texts, status codes, and which slots it
-// leaves unwritten. It checks each call against the protocol as it comes, and models what the
-// plug-in must have stored after a world refresh.
+// between the two calls), ids, values and vectors, plan texts, status codes, which slots it
+// leaves unwritten, and (through its driver) messages it sends back in from inside a call. It
+// checks each call against the protocol as it comes, and models what the plug-in must have stored
+// after a world refresh.
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/FuzzedPlanText.h"
@@ -53,6 +56,9 @@ class FuzzedHost {
 
   // Forgets what the previous request showed.
   void BeginRequest();
+  // Called after each answer, while the plug-in's call is still running: where a host that calls
+  // back in sends its nested message.
+  void OnEachAnswer(std::function<void()> hook) { afterAnswer_ = std::move(hook); }
 
   // What the current request showed.
   const std::vector<int>& messages() const { return messages_; }
@@ -84,6 +90,7 @@ class FuzzedHost {
 
   FuzzedDataProvider& input_;
   std::vector<std::string> knownSkills_;
+  std::function<void()> afterAnswer_;
 
   std::vector<int> messages_;
   std::vector<std::string> editTexts_;

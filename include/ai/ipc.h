@@ -18,7 +18,8 @@
  *   pointers in `outputs` and must not keep any pointer after it returns.
  * - Threads. The host calls `IPCProcessMsg` on its own thread. Everything the plug-in does,
  *   including every call back into the host, runs synchronously inside that call, on that thread.
- *   The plug-in starts no threads and locks nothing: never call it from two threads at once.
+ *   The plug-in starts no threads and locks nothing: never call it from two threads at once, and
+ *   never from inside the callback (what happens if a host does: at IPCProcessMsg below).
  * - Failures. Nothing raised inside the plug-in passes out of `IPCProcessMsg`; a failed request
  *   is seen by the host only as the answer it did not receive.
  * - Texts are NUL-terminated byte strings of single-byte characters.
@@ -124,7 +125,9 @@ extern "C" {
  * outputs[0] -> int32_t count. outputs[1..3] NULL on the first call; at count 0 there is no
  *               second call. Second call: outputs[1] -> int32_t id array, outputs[2] and
  *               outputs[3] -> arrays of pointers to AI_Vector3D, each pointing to its own
- *               zeroed vector. Write the ids and into the vectors; never replace the pointers. */
+ *               zeroed vector. Write the ids and into the vectors; never replace the pointers
+ *               (the plug-in reads and deletes the vectors through its own copy of them, so a
+ *               host that does replace one wrote where the plug-in does not look). */
 #define IPC_MSG_GET_FLAGS 1032
 
 /* One log line (sent by the turn-once planning step).
@@ -185,7 +188,34 @@ typedef void (*IPCHostCallback)(int message, const void* inputs, const void* out
 typedef void (*IPCProcessMsgFunction)(int message, const void* inputs, const void* outputs);
 
 /* The one exported symbol, under its plain unmangled name with the platform's default calling
- * convention. It returns nothing and never lets a failure pass out. */
+ * convention. It returns nothing and never lets a failure pass out.
+ *
+ * Calling back in. The host must not call IPCProcessMsg from inside its callback. If it does,
+ * nothing breaks, and this is what happens to a message that arrives while a request runs:
+ * - IPC_MSG_PLAN and IPC_MSG_UPDATE_WORLD are ignored: no callback call, nothing changes.
+ * - IPC_MSG_INIT, IPC_MSG_SET_CALLBACK and IPC_MSG_DESTROY take effect at once for every message
+ *   after them, exactly as outside a request: IPC_MSG_INIT writes its reply and makes a new
+ *   instance (without a callback, with an empty world) current; IPC_MSG_SET_CALLBACK stores the
+ *   callback, or NULL, in the instance current at that moment; IPC_MSG_DESTROY leaves no instance.
+ * - The running request is not disturbed: it finishes on the instance and with the callback it
+ *   started with, and makes exactly the callback calls, with exactly the texts, that it would have
+ *   made without the nested message, the IPC_MSG_GET_PLAN_TEXT call with the flag 0 and the
+ *   IPC_MSG_EDIT_PLAN answer included. An instance that a nested IPC_MSG_INIT or IPC_MSG_DESTROY
+ *   took out of service is destroyed, with the world the request built in it, when the outermost
+ *   IPCProcessMsg returns.
+ * So after the outer request: a nested IPC_MSG_INIT leaves the new instance current, waiting for
+ * its callback; a nested IPC_MSG_SET_CALLBACK sends the next requests to the new callback (to none
+ * for NULL); a nested IPC_MSG_DESTROY leaves no instance; a nested request has left no trace.
+ * Messages nested deeper follow the same rules.
+ *
+ * Ending a thread inside the callback. A callback must return normally or end its thread. A thread
+ * that ends inside it (pthread_exit, or a cancellation acted on there) unwinds through the plug-in,
+ * which lets the unwinding pass after freeing what the request had allocated; the request ends at
+ * that call, what it had done by then stays done (as after any failure), and the next message,
+ * from any thread, is handled as usual. An ordinary exception thrown by the callback is caught
+ * and discarded at the boundary: the request ends at that call, as after any failure. On Windows
+ * a thread does not end by unwinding through the plug-in, which would never learn that its request
+ * had ended: there a callback must return. */
 AI_PLUGIN_EXPORT void IPCProcessMsg(int message, const void* inputs, const void* outputs);
 
 #ifdef __cplusplus

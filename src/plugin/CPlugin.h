@@ -32,7 +32,7 @@ class CPlugin {
   void ClearWorld() noexcept { ai::ClearWorld(teamPlayers, otherPlayers, flags); }
 
   // Sends one printf-formatted line to the host with IPC_MSG_LOG, cut after 1023 characters.
-  // Called on the current instance, whose callback CallHost uses. The format must be a literal
+  // Goes to the callback of the running request (CallHost). The format must be a literal
   // of ours: never pass outside text as the format.
   void Log(const char* format, ...) const AI_PRINTF_FORMAT(2, 3);
 

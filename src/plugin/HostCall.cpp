@@ -1,14 +1,22 @@
 #include "plugin/HostCall.h"
 
-#include "plugin/CPlugin.h"
-#include "plugin/CurrentPlugin.h"
-
 namespace ai {
+namespace {
+
+// Plain data with constant initialisation: loading the library runs nothing.
+IPCHostCallback requestCallback = nullptr;
+
+}  // namespace
 
 void CallHost(int message, const void* inputs, const void* outputs) {
-  const CPlugin* plugin = CurrentPlugin();
-  if (plugin == nullptr || plugin->callback == nullptr) return;
-  plugin->callback(message, inputs, outputs);
+  if (requestCallback == nullptr) return;
+  requestCallback(message, inputs, outputs);
 }
+
+HostCallScope::HostCallScope(IPCHostCallback callback) noexcept : previous_(requestCallback) {
+  requestCallback = callback;
+}
+
+HostCallScope::~HostCallScope() { requestCallback = previous_; }
 
 }  // namespace ai

@@ -1,10 +1,16 @@
 // The arrays of the second flag call: the ids, and two arrays of pointers in which every entry
 // points to its own zeroed Vector3D for the host to write into.
 //
-// Each pointer array owns the vectors it points to. Its entries start null and are set one by one
-// as the vectors are made, and whatever an entry still points to when the array goes is deleted
-// with it. So a failure while the vectors are being made, or while they are being turned into
-// flags, releases exactly the vectors that exist, and nothing twice.
+// The arrays the host sees are its to write into, and a host with a bug may replace, null or
+// duplicate their pointers. So each pointer array has a twin that the host never sees, holding
+// the same pointers: the vectors are read and deleted through the twin only. A host that tampers
+// with its array then writes somewhere else than it should and gets at worst a wrong world; the
+// plug-in never reads through, or deletes, a pointer it did not make.
+//
+// The twin owns the vectors. Its entries start null and are set one by one as the vectors are
+// made, and whatever an entry still points to when the array goes is deleted with it. So a
+// failure while the vectors are being made, or while they are being turned into flags, releases
+// exactly the vectors that exist, and nothing twice.
 #pragma once
 
 #include <algorithm>
@@ -20,8 +26,11 @@ namespace ai {
 class OwnedVectorArray {
  public:
   explicit OwnedVectorArray(std::int32_t size)
-      : size_(size), pointers_(MakeCheckedArray<Vector3D*>(static_cast<std::size_t>(size))) {
-    std::fill(pointers_.get(), pointers_.get() + size, nullptr);
+      : size_(size),
+        owned_(MakeCheckedArray<Vector3D*>(static_cast<std::size_t>(size))),
+        shown_(MakeCheckedArray<Vector3D*>(static_cast<std::size_t>(size))) {
+    std::fill(owned_.get(), owned_.get() + size, nullptr);
+    std::fill(shown_.get(), shown_.get() + size, nullptr);
   }
   OwnedVectorArray(const OwnedVectorArray&) = delete;
   OwnedVectorArray& operator=(const OwnedVectorArray&) = delete;
@@ -29,18 +38,22 @@ class OwnedVectorArray {
     for (std::int32_t j = 0; j < size_; ++j) DeleteAt(j);
   }
 
-  void MakeAt(std::int32_t j) { pointers_[j] = new Vector3D(); }
-  const Vector3D& At(std::int32_t j) const { return *pointers_[j]; }
-  void DeleteAt(std::int32_t j) noexcept {
-    delete pointers_[j];
-    pointers_[j] = nullptr;
+  void MakeAt(std::int32_t j) {
+    owned_[j] = new Vector3D();
+    shown_[j] = owned_[j];
   }
-  // The array as the host's slot sees it.
-  Vector3D** get() const { return pointers_.get(); }
+  const Vector3D& At(std::int32_t j) const { return *owned_[j]; }
+  void DeleteAt(std::int32_t j) noexcept {
+    delete owned_[j];
+    owned_[j] = nullptr;
+  }
+  // The array as the host's slot sees it; nothing is read or deleted through it.
+  Vector3D** get() const { return shown_.get(); }
 
  private:
   std::int32_t size_;
-  CheckedArray<Vector3D*> pointers_;
+  CheckedArray<Vector3D*> owned_;
+  CheckedArray<Vector3D*> shown_;
 };
 
 class FlagQueryArrays {

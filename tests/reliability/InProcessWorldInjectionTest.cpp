@@ -11,7 +11,7 @@
 
 #include "containers/CStackInvariants.h"
 #include "plugin/CPlugin.h"
-#include "plugin/CurrentPlugin.h"
+#include "plugin/HostCall.h"
 #include "reliability/InjectionLoop.h"
 #include "reliability/PausedHost.h"
 #include "reliability/WorldScript.h"
@@ -85,11 +85,12 @@ class InProcessWorldInjection : public testing::TestWithParam<Param> {
   void SetUp() override {
     host.script = std::get<0>(GetParam()).script();
     plugin.callback = &PausedHostCallback;
-    ai::SetCurrentPlugin(&plugin);
   }
-  void TearDown() override { ai::SetCurrentPlugin(nullptr); }
 
-  void Refresh() { ai::RefreshWorld(plugin.teamPlayers, plugin.otherPlayers, plugin.flags); }
+  void Refresh() {
+    const ai::HostCallScope scope(plugin.callback);
+    ai::RefreshWorld(plugin.teamPlayers, plugin.otherPlayers, plugin.flags);
+  }
 
   std::int32_t Walked(const std::optional<std::int32_t>& second, std::size_t first) const {
     return second ? *second : static_cast<std::int32_t>(first);

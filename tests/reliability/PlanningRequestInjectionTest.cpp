@@ -15,8 +15,7 @@
 #include "ai/ipc.h"
 #include "plan/CActionPlan.h"
 #include "plan/PlanExchange.h"
-#include "plugin/CPlugin.h"
-#include "plugin/CurrentPlugin.h"
+#include "plugin/HostCall.h"
 #include "reliability/InjectionLoop.h"
 #include "reliability/PausedHost.h"
 #include "reliability/PlanText.h"
@@ -75,12 +74,9 @@ class PlanningRequestInjection : public PluginTest, public testing::WithParamInt
   // lstest-once step tests its flag right after reading, so a failure up to here leaves the
   // action pending and any later one has used it up.
   long AllocationsOfReadingThePlan() {
-    ai::CPlugin plugin;
-    plugin.callback = &PausedHostCallback;
-    ai::SetCurrentPlugin(&plugin);
+    const ai::HostCallScope scope(&PausedHostCallback);
     ai::CActionPlan plan;
     const long allocations = RunClean(host, [&] { ai::ReadHostPlan(plan); }).allocations;
-    ai::SetCurrentPlugin(nullptr);
     host.ClearCalls();
     return allocations;
   }

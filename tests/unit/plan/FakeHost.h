@@ -1,12 +1,13 @@
-// A host inside the unit test: a current plug-in instance whose callback records every call and
-// lets the test answer it. Only one exists at a time; it removes the instance when destroyed.
+// A host inside the unit test: a plug-in instance whose callback records every call and lets the
+// test answer it, chosen as the callback of the host calls made while it lives. Only one exists
+// at a time.
 #pragma once
 
 #include <functional>
 #include <vector>
 
 #include "plugin/CPlugin.h"
-#include "plugin/CurrentPlugin.h"
+#include "plugin/HostCall.h"
 
 namespace ai {
 
@@ -20,20 +21,18 @@ class FakeHost {
 
   FakeHost() {
     plugin.callback = &Callback;
-    SetCurrentPlugin(&plugin);
     active = this;
   }
   FakeHost(const FakeHost&) = delete;
   FakeHost& operator=(const FakeHost&) = delete;
-  ~FakeHost() {
-    SetCurrentPlugin(nullptr);
-    active = nullptr;
-  }
+  ~FakeHost() { active = nullptr; }
 
   // Called for every call after it is recorded.
   std::function<void(const Call&)> answer;
   std::vector<Call> calls;
   CPlugin plugin;
+  // The parts of a request run here directly, so the test opens the request's host scope itself.
+  HostCallScope scope{&Callback};
 
  private:
   static void Callback(int message, const void* inputs, const void* outputs) {

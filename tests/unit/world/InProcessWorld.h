@@ -1,5 +1,5 @@
-// A CPlugin made current inside the test process, with a host callback of the test's choosing, so
-// that a test can run the world refresh directly and then look at the lists a host cannot see.
+// A CPlugin inside the test process, with a host callback of the test's choosing, so that a test
+// can run the world refresh directly and then look at the lists a host cannot see.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "host/loading/HostScript.h"
 #include "host/loading/RecordingHost.h"
 #include "plugin/CPlugin.h"
-#include "plugin/CurrentPlugin.h"
+#include "plugin/HostCall.h"
 #include "world/CFlag.h"
 #include "world/CPlayer.h"
 #include "world/Vector3D.h"
@@ -21,13 +21,13 @@
 
 class InProcessWorld : public testing::Test {
  protected:
-  InProcessWorld() {
-    plugin->callback = &aihost::RecordingHost::Callback;
-    ai::SetCurrentPlugin(plugin.get());
-  }
-  ~InProcessWorld() override { ai::SetCurrentPlugin(nullptr); }
+  InProcessWorld() { plugin->callback = &aihost::RecordingHost::Callback; }
 
-  void Refresh() { ai::RefreshWorld(plugin->teamPlayers, plugin->otherPlayers, plugin->flags); }
+  // As the entry point runs a refresh: its host calls go to the callback the instance has now.
+  void Refresh() {
+    const ai::HostCallScope scope(plugin->callback);
+    ai::RefreshWorld(plugin->teamPlayers, plugin->otherPlayers, plugin->flags);
+  }
 
   aihost::RecordingHost host;
   std::unique_ptr<ai::CPlugin> plugin = std::make_unique<ai::CPlugin>();

@@ -1,0 +1,140 @@
+// A host thread that ends inside its callback, by pthread_exit or by being cancelled, in the middle
+// of a planning request and of a world refresh. glibc ends the thread by unwinding its stack with
+// a forced-unwind exception, which must pass through the plug-in: the process lives on, the thread
+// ends there, what the unwinding can free is freed (AddressSanitizer's and valgrind's leak checks
+// see it), and the next requests, from another thread, are handled as usual. Only glibc ends a
+// thread this way, so the test exists only there.
+#include <gtest/gtest.h>
+
+#if defined(__GLIBC__)
+
+#include <pthread.h>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include "abi/PluginTest.h"
+#include "ai/ipc.h"
+#include "host/loading/CallRecord.h"
+
+namespace {
+
+using aihost::PlayerAnswer;
+
+enum class Request { Plan, UpdateWorld };
+enum class Ending { Exit, Cancel };
+
+void PrintTo(Request request, std::ostream* out) {
+  *out << (request == Request::Plan ? "IPC_MSG_PLAN" : "IPC_MSG_UPDATE_WORLD");
+}
+void PrintTo(Ending ending, std::ostream* out) {
+  *out << (ending == Ending::Exit ? "pthread_exit" : "cancellation");
+}
+
+// The thread's result when pthread_exit ends it inside the callback.
+int exitedInsideTheCallback = 0;
+
+[[noreturn]] void EndThisThread(Ending ending) {
+  if (ending == Ending::Exit) pthread_exit(&exitedInsideTheCallback);
+  pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+  pthread_cancel(pthread_self());
+  for (;;) pthread_testcancel();
+}
+
+using Param = std::tuple<BuiltPlugin, Request, Ending>;
+
+std::string CaseName(const testing::TestParamInfo<Param>& info) {
+  return TestNameOf(std::get<0>(info.param).configuration) +
+         (std::get<1>(info.param) == Request::Plan ? "_Plan_" : "_UpdateWorld_") +
+         (std::get<2>(info.param) == Ending::Exit ? "Exit" : "Cancel");
+}
+
+class ForcedUnwind : public PluginTest, public testing::WithParamInterface<Param> {
+ protected:
+  void SetUp() override {
+    Load(std::get<0>(GetParam()).configuration);
+    if (!session) return;
+    session->Start();
+    host.script.planText = R"(Kick("1"), GoToPoint("2", "3"))";
+    host.script.status = 3;
+    host.script.teamIds = std::vector<std::int32_t>{7, 8};
+    host.script.otherIds = std::vector<std::int32_t>{4};
+    host.script.teamPlayers = {{7, PlayerAnswer{}}, {8, PlayerAnswer{}}};
+    host.script.flags = std::vector<aihost::FlagAnswer>{{9, std::nullopt, std::nullopt}};
+  }
+
+  void Send(Request request) const {
+    if (request == Request::Plan) {
+      session->Plan();
+    } else {
+      session->UpdateWorld();
+    }
+  }
+
+  // Runs `request` on a thread of its own and returns the thread's result.
+  void* OnAThreadOfItsOwn(Request request) {
+    struct Job {
+      ForcedUnwind* test;
+      Request request;
+      bool returned;
+    } job{this, request, false};
+    pthread_t thread;
+    const int created = pthread_create(
+        &thread, nullptr,
+        [](void* argument) -> void* {
+          auto* j = static_cast<Job*>(argument);
+          j->test->Send(j->request);
+          j->returned = true;
+          return nullptr;
+        },
+        &job);
+    EXPECT_EQ(created, 0);
+    void* result = nullptr;
+    if (created == 0) {
+      EXPECT_EQ(pthread_join(thread, &result), 0);
+    }
+    returnedFromTheRequest = job.returned;
+    return result;
+  }
+
+  bool returnedFromTheRequest = false;
+};
+
+// The thread ends at the request's second callback call, when the request holds what it has
+// allocated so far: the copied plan text or the log line, the id arrays.
+TEST_P(ForcedUnwind, TheThreadEndsAndTheNextRequestsOnAnotherThreadAreHandled) {
+  if (!session) return;
+  const Request request = std::get<1>(GetParam());
+  const Ending ending = std::get<2>(GetParam());
+  std::size_t calls = 0;
+  host.observer = [&](const aihost::CallRecord&) {
+    if (++calls == 2) EndThisThread(ending);
+  };
+  void* result = OnAThreadOfItsOwn(request);
+  host.observer = nullptr;
+  EXPECT_FALSE(returnedFromTheRequest);
+  EXPECT_EQ(calls, 2u);
+  EXPECT_EQ(result, ending == Ending::Exit ? &exitedInsideTheCallback : PTHREAD_CANCELED);
+
+  for (Request next : {Request::Plan, Request::UpdateWorld}) {
+    SCOPED_TRACE(next == Request::Plan ? "next IPC_MSG_PLAN" : "next IPC_MSG_UPDATE_WORLD");
+    host.ClearCalls();
+    EXPECT_EQ(OnAThreadOfItsOwn(next), nullptr);
+    EXPECT_TRUE(returnedFromTheRequest);
+    ASSERT_FALSE(host.calls.empty());
+    const int last = next == Request::Plan ? IPC_MSG_EDIT_PLAN : IPC_MSG_GET_FLAGS;
+    EXPECT_EQ(host.calls.back().message, last);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Built, ForcedUnwind,
+                         testing::Combine(testing::ValuesIn(BuiltPlugins()),
+                                          testing::Values(Request::Plan, Request::UpdateWorld),
+                                          testing::Values(Ending::Exit, Ending::Cancel)),
+                         CaseName);
+
+}  // namespace
+
+#endif  // __GLIBC__
