@@ -1,0 +1,52 @@
+// The worked examples of docs/protocol.md, run through the host-plan library: each plan text with
+// its edit text must give the plan the document shows after it, or be refused at the offset it
+// shows, the plan staying as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "ai/host_plan.h"
+#include "support/DocumentBlocks.h"
+
+namespace {
+
+// "key: value" lines of one block.
+std::map<std::string, std::string> Fields(const std::vector<std::string>& block) {
+  std::map<std::string, std::string> fields;
+  for (const std::string& line : block) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    fields[line.substr(0, colon)] = documentblocks::Trimmed(line.substr(colon + 1));
+  }
+  return fields;
+}
+
+TEST(ProtocolDocument, WorkedExamplesHoldForTheHostPlanLibrary) {
+  const auto blocks = documentblocks::Read(AI_PROTOCOL_DOCUMENT, "worked-example");
+  ASSERT_GE(blocks.size(), 5u) << "no worked examples found in " << AI_PROTOCOL_DOCUMENT;
+  for (const auto& block : blocks) {
+    auto fields = Fields(block);
+    ASSERT_TRUE(fields.count("plan") && fields.count("edits")) << "a block without plan or edits";
+    SCOPED_TRACE("plan: " + fields["plan"] + "\nedits: " + fields["edits"]);
+    AI_HostPlan* plan = ai_host_plan_create();
+    ASSERT_NE(plan, nullptr);
+    AI_HostError error{};
+    ASSERT_EQ(ai_host_plan_set_text(plan, fields["plan"].c_str(), &error), 0) << error.message;
+    EXPECT_STREQ(ai_host_plan_text(plan), fields["plan"].c_str()) << "a plan not in canonical form";
+    const int result = ai_host_plan_apply_edits(plan, fields["edits"].c_str(), &error);
+    if (fields.count("after")) {
+      EXPECT_EQ(result, 0) << error.message;
+      EXPECT_EQ(ai_host_plan_text(plan), fields["after"]);
+    } else {
+      ASSERT_TRUE(fields.count("refused at")) << "a block without after or refused at";
+      EXPECT_NE(result, 0);
+      EXPECT_EQ(error.offset, std::atoi(fields["refused at"].c_str())) << error.message;
+      EXPECT_EQ(ai_host_plan_text(plan), fields["plan"]);
+    }
+    ai_host_plan_destroy(plan);
+  }
+}
+
+}  // namespace
