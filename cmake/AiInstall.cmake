@@ -10,6 +10,7 @@
 #   lib/pkgconfig/ai-host-plan.pc        the host's plan library for pkg-config
 #   share/ai/examples/*.toml             example scenarios for ai-host
 #   share/ai/examples/hosts/             example hosts in C and C++, with their CMake project
+#   share/doc/ai/                        LICENSE, CHANGELOG.md, protocol.md, package.md
 #
 # Every installed file finds the others relative to its own place, so the tree can be moved or
 # packaged under another prefix after it was installed.
@@ -82,6 +83,9 @@ function(ai_install_tools)
                 "${PROJECT_SOURCE_DIR}/examples/hosts/minimal.c"
                 "${PROJECT_SOURCE_DIR}/examples/hosts/cpp_host.cpp"
           DESTINATION "${AI_INSTALL_EXAMPLESDIR}/hosts" COMPONENT dev)
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
+                "${PROJECT_SOURCE_DIR}/docs/protocol.md" "${PROJECT_SOURCE_DIR}/docs/package.md"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/ai" COMPONENT dev)
 endfunction()
 
 function(ai_install_cmake_package plugins)

@@ -144,10 +144,10 @@ run("configuring the example hosts" "${CMAKE_COMMAND}" -S "${prefix}/share/ai/ex
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "-DCMAKE_BUILD_TYPE=${AI_BUILD_CONFIG}"
     "-DCMAKE_C_COMPILER=${C_COMPILER}" "-DCMAKE_C_FLAGS=${C_FLAGS}"
     "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-    "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}" "-DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${WORK_DIR}/hosts/bin")
+    "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}")
 run("building the example hosts" "${CMAKE_COMMAND}" --build "${WORK_DIR}/hosts" ${config_option})
 foreach(example IN ITEMS minimal cpp_host)
-  run("the installed example host ${example}" "${WORK_DIR}/hosts/bin/${example}" "${moved_plugin}")
+  run("the installed example host ${example}" "${WORK_DIR}/hosts/${example}" "${moved_plugin}")
   if(NOT run_output MATCHES "\nfinal plan: ")
     message(FATAL_ERROR "${example} printed no final plan:\n${run_output}")
   endif()
