@@ -124,7 +124,9 @@ class Host {
       case IPC_MSG_LOG:
         std::printf("log: %s\n", static_cast<const char*>(AI_SLOT(inputs, AI_LOG_IN_TEXT)));
         break;
-      case IPC_MSG_EDIT_PLAN: Apply(static_cast<const char*>(AI_SLOT(inputs, AI_EDIT_PLAN_IN_TEXT))); break;
+      case IPC_MSG_EDIT_PLAN:
+        Apply(static_cast<const char*>(AI_SLOT(inputs, AI_EDIT_PLAN_IN_TEXT)));
+        break;
       default: break;
     }
   }
@@ -151,7 +153,8 @@ class Host {
 
   static void AnswerFlags(const void* outputs) {
     Write<std::int32_t>(outputs, AI_GET_FLAGS_OUT_COUNT, 1);
-    auto* ids = static_cast<std::int32_t*>(const_cast<void*>(AI_SLOT(outputs, AI_GET_FLAGS_OUT_IDS)));
+    auto* ids =
+        static_cast<std::int32_t*>(const_cast<void*>(AI_SLOT(outputs, AI_GET_FLAGS_OUT_IDS)));
     if (ids == nullptr) return;  // the first call asks for the count only
     ids[0] = 11;
     WriteVector(static_cast<AI_Vector3D* const*>(AI_SLOT(outputs, AI_GET_FLAGS_OUT_VECTORS_A))[0],

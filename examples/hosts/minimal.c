@@ -93,7 +93,9 @@ static void apply_edit_text(const void* inputs) {
 static void callback(int message, const void* inputs, const void* outputs) {
   switch (message) {
     case IPC_MSG_GET_PLAN_TEXT: answer_plan_text(inputs, outputs); break;
-    case IPC_MSG_GET_STATUS: *(int32_t*)AI_SLOT(outputs, AI_GET_STATUS_OUT_STATUS) = host.status; break;
+    case IPC_MSG_GET_STATUS:
+      *(int32_t*)AI_SLOT(outputs, AI_GET_STATUS_OUT_STATUS) = host.status;
+      break;
     case IPC_MSG_GET_PLAYER_IDS: answer_player_ids(outputs); break;
     case IPC_MSG_GET_PLAYER: answer_player(inputs, outputs); break;
     case IPC_MSG_GET_FLAGS: answer_flags(outputs); break;
@@ -150,7 +152,8 @@ static int play(IPCProcessMsgFunction entry) {
     host.status = statuses[cycle];
     entry(IPC_MSG_UPDATE_WORLD, NULL, NULL);
     entry(IPC_MSG_PLAN, NULL, NULL);
-    printf("cycle %d, status %ld: %s\n", cycle + 1, (long)host.status, ai_host_plan_text(host.plan));
+    printf("cycle %d, status %ld: %s\n", cycle + 1, (long)host.status,
+           ai_host_plan_text(host.plan));
   }
   entry(IPC_MSG_DESTROY, NULL, NULL);
 

@@ -82,9 +82,8 @@ AI_HostPlan* ai_host_plan_create(void) { return new (std::nothrow) AI_HostPlan()
 void ai_host_plan_destroy(AI_HostPlan* plan) { delete plan; }
 
 int ai_host_plan_set_text(AI_HostPlan* plan, const char* plan_text, AI_HostError* error) {
-  return Commit(plan, plan_text, error, [](const AI_HostPlan&, const char* text) {
-    return aihost::ReadPlanText(text);
-  });
+  return Commit(plan, plan_text, error,
+                [](const AI_HostPlan&, const char* text) { return aihost::ReadPlanText(text); });
 }
 
 int ai_host_plan_apply_edits(AI_HostPlan* plan, const char* edit_text, AI_HostError* error) {

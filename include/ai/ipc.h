@@ -237,10 +237,16 @@ extern "C" {
 
 /* An 8-aligned double, with the language's own means where it has them (C11, C++11) and the
  * compiler's otherwise. On a compiler that has none of them the struct keeps the platform's
- * alignment; the byte offsets above hold everywhere. */
-#if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))
-#define AI_ALIGNED_DOUBLE alignas(8) double
+ * alignment; the plug-in's vectors still have the byte offsets above, for memcpy. */
+#if defined(__cplusplus) && \
+    (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))
+#define AI_IPC_HAS_CXX11 1
 #elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define AI_IPC_HAS_C11 1
+#endif
+#if defined(AI_IPC_HAS_CXX11)
+#define AI_ALIGNED_DOUBLE alignas(8) double
+#elif defined(AI_IPC_HAS_C11)
 #define AI_ALIGNED_DOUBLE _Alignas(8) double
 #elif defined(__GNUC__) || defined(__clang__)
 #define AI_ALIGNED_DOUBLE __attribute__((aligned(8))) double
@@ -262,14 +268,14 @@ typedef struct AI_Vector3D {
 } AI_Vector3D;
 
 /* The layout checked where the language can check it at compile time. */
-#if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))
+#if defined(AI_IPC_HAS_CXX11)
 static_assert(offsetof(AI_Vector3D, x) == AI_VECTOR3D_OFFSET_X, "AI_Vector3D: x at byte 8");
 static_assert(offsetof(AI_Vector3D, y) == AI_VECTOR3D_OFFSET_Y, "AI_Vector3D: y at byte 16");
 static_assert(offsetof(AI_Vector3D, z) == AI_VECTOR3D_OFFSET_Z, "AI_Vector3D: z at byte 24");
 static_assert(offsetof(AI_Vector3D, tag) == AI_VECTOR3D_OFFSET_TAG, "AI_Vector3D: tag at byte 32");
 static_assert(sizeof(AI_Vector3D) == AI_VECTOR3D_SIZE, "AI_Vector3D: 40 bytes");
 static_assert(alignof(AI_Vector3D) == AI_VECTOR3D_ALIGNMENT, "AI_Vector3D: aligned to 8");
-#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#elif defined(AI_IPC_HAS_C11)
 _Static_assert(offsetof(AI_Vector3D, x) == AI_VECTOR3D_OFFSET_X, "AI_Vector3D: x at byte 8");
 _Static_assert(offsetof(AI_Vector3D, y) == AI_VECTOR3D_OFFSET_Y, "AI_Vector3D: y at byte 16");
 _Static_assert(offsetof(AI_Vector3D, z) == AI_VECTOR3D_OFFSET_Z, "AI_Vector3D: z at byte 24");

@@ -43,7 +43,7 @@ TEST_F(Plan, WritesTheCanonicalTextWhateverTheSpacingItWasSetWith) {
       << error.message;
   EXPECT_EQ(Text(), R"~(GoToPoint("1.5", "-2"), Kick("a""b"))~");
   EXPECT_STREQ(ai_host_plan_param(plan, 1, 0), "a\"b");  // stored with one quote, not doubled
-  EXPECT_EQ(error.offset, -1);  // a success clears the report
+  EXPECT_EQ(error.offset, -1);                           // a success clears the report
   EXPECT_STREQ(error.message, "");
   ASSERT_EQ(ai_host_plan_set_text(plan, "", &error), 0);
   EXPECT_EQ(ai_host_plan_size(plan), 0);

@@ -19,7 +19,8 @@ const char kEdits[] =
     R"~(insert -1 Turn("1"), insert 0 GoToPoint("a""b", "c"), insert 7 StandUp(), delete 1)~";
 
 const char kOtherPlan[] =
-    "LSTest(\"start\", \"1000\"),\n  Kick(\"\"\"\", \"\"), GoToPoint(\"1\", \"2\", \"3\"), StandUp()";
+    "LSTest(\"start\", \"1000\"),\n  Kick(\"\"\"\", \"\"), GoToPoint(\"1\", \"2\", \"3\"), "
+    "StandUp()";
 
 struct Change {
   const char* name;
@@ -78,8 +79,7 @@ class HostPlanInjection : public testing::TestWithParam<Param> {
 TEST_P(HostPlanInjection, FailedChangeLeavesThePlanAndNoMemoryBehind) {
   const long points = LoopUntilNoFailure([&](long n) { return FailAt(n); });
   EXPECT_GT(points, 10);
-  ReportPoints(std::string("host plan ") + change().name + ", " +
-                   ModeName(std::get<1>(GetParam())),
+  ReportPoints(std::string("host plan ") + change().name + ", " + ModeName(std::get<1>(GetParam())),
                points);
 }
 
@@ -89,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      Change{"apply_edits", &ai_host_plan_apply_edits, kEdits}),
                      testing::Values(Mode::Transient, Mode::Persistent)),
     [](const testing::TestParamInfo<Param>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" +
-             ModeName(std::get<1>(info.param));
+      return std::string(std::get<0>(info.param).name) + "_" + ModeName(std::get<1>(info.param));
     });
 
 TEST(HostPlanCreation, ReportsAFailedAllocationAsNull) {

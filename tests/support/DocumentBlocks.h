@@ -11,7 +11,8 @@
 namespace documentblocks {
 
 // The lines of every block fenced as ```kind, one vector per block, in document order.
-inline std::vector<std::vector<std::string>> Read(const std::string& path, const std::string& kind) {
+inline std::vector<std::vector<std::string>> Read(const std::string& path,
+                                                  const std::string& kind) {
   std::ifstream file(path);
   std::vector<std::vector<std::string>> blocks;
   std::string line;
