@@ -2,12 +2,16 @@
 #
 #   bin/ai-host                          the command line host (when it is part of the build)
 #   include/ai/ipc.h                     the contract with hosts
+#   include/ai/host_plan.h               the host's plan library (C API), lib/libai_host_plan.so
 #   lib/ai/<configuration>/libAI.so      one plug-in per installed configuration
 #   lib/ai/host-check/libAI.so           host-check, loaded in place of a plug-in to check a host
 #   lib/cmake/AI/AIConfig.cmake          find_package(AI): AI::ipc, AI::<configuration>, AI_PLUGIN_*
 #   lib/cmake/AI/AIConfigVersion.cmake
 #   lib/pkgconfig/ai.pc                  the same for pkg-config: include dir and plug-in dir
+#   lib/pkgconfig/ai-host-plan.pc        the host's plan library for pkg-config
 #   share/ai/examples/*.toml             example scenarios for ai-host
+#   share/ai/examples/hosts/             example hosts in C and C++, with their CMake project
+#   share/doc/ai/                        LICENSE, CHANGELOG.md, protocol.md, package.md
 #
 # Every installed file finds the others relative to its own place, so the tree can be moved or
 # packaged under another prefix after it was installed.
@@ -28,6 +32,7 @@ set(AI_INSTALL_PLUGINDIR "lib/ai")
 set(AI_INSTALL_PACKAGEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/AI")
 set(AI_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 set(AI_INSTALL_EXAMPLESDIR "${CMAKE_INSTALL_DATADIR}/ai/examples")
+set(AI_HOST_PLAN_PC "ai-host-plan")
 
 # The header, as the target that hosts link to for its include directory; AI::ipc also in the
 # build tree, so that our own tools use it exactly as an outside host does.
@@ -52,6 +57,14 @@ function(ai_install_header_and_plugins plugins)
   install(FILES "${PROJECT_SOURCE_DIR}/include/ai/ipc.h"
           DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ai" COMPONENT dev)
   install(EXPORT AITargets NAMESPACE AI:: DESTINATION "${AI_INSTALL_PACKAGEDIR}" COMPONENT dev)
+  # The host's plan library: its header, the shared library (the DLL into bin/ on Windows) and
+  # its import library, as AI::host_plan of the package.
+  install(TARGETS ai_host_plan EXPORT AITargets
+          LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev
+          ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev
+          RUNTIME DESTINATION "${AI_INSTALL_BINDIR}" COMPONENT dev)
+  install(FILES "${PROJECT_SOURCE_DIR}/include/ai/host_plan.h"
+          DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ai" COMPONENT dev)
   foreach(name IN LISTS plugins)
     install(TARGETS ai-${name}
             LIBRARY DESTINATION "${AI_INSTALL_PLUGINDIR}/${name}" COMPONENT plugins
@@ -67,6 +80,13 @@ function(ai_install_tools)
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/" DESTINATION "${AI_INSTALL_EXAMPLESDIR}"
             COMPONENT tools FILES_MATCHING PATTERN "*.toml")
   endif()
+  install(FILES "${PROJECT_SOURCE_DIR}/examples/hosts/CMakeLists.txt"
+                "${PROJECT_SOURCE_DIR}/examples/hosts/minimal.c"
+                "${PROJECT_SOURCE_DIR}/examples/hosts/cpp_host.cpp"
+          DESTINATION "${AI_INSTALL_EXAMPLESDIR}/hosts" COMPONENT dev)
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
+                "${PROJECT_SOURCE_DIR}/docs/protocol.md" "${PROJECT_SOURCE_DIR}/docs/package.md"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/ai" COMPONENT dev)
 endfunction()
 
 function(ai_install_cmake_package plugins)
@@ -108,6 +128,11 @@ function(ai_install_pkgconfig plugins)
   string(REPLACE ";" " " AI_PC_CONFIGURATIONS "${plugins}")
   configure_file("${PROJECT_SOURCE_DIR}/cmake/ai.pc.in" "${PROJECT_BINARY_DIR}/package/ai.pc" @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/package/ai.pc"
+          DESTINATION "${AI_INSTALL_PKGCONFIGDIR}" COMPONENT dev)
+  ai_pkgconfig_path(AI_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/${AI_HOST_PLAN_PC}.pc.in"
+                 "${PROJECT_BINARY_DIR}/package/${AI_HOST_PLAN_PC}.pc" @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/package/${AI_HOST_PLAN_PC}.pc"
           DESTINATION "${AI_INSTALL_PKGCONFIGDIR}" COMPONENT dev)
 endfunction()
 

@@ -63,51 +63,57 @@ void InstantHost::Handle(int message, const void* inputs, const void* outputs) {
   const auto out = static_cast<Slots>(outputs);
   switch (message) {
     case IPC_MSG_GET_PLAN_TEXT:
-      if (*static_cast<const unsigned char*>(in[0]) != 0) {
-        *static_cast<const char**>(Writable(out[0])) = planText;
+      if (*static_cast<const unsigned char*>(in[AI_GET_PLAN_TEXT_IN_FLAG]) != 0) {
+        *static_cast<const char**>(Writable(out[AI_GET_PLAN_TEXT_OUT_TEXT])) = planText;
       }
       break;
-    case IPC_MSG_GET_STATUS: WriteInt(out[0], status); break;
+    case IPC_MSG_GET_STATUS: WriteInt(out[AI_GET_STATUS_OUT_STATUS], status); break;
     case IPC_MSG_GET_PLAYER_IDS: AnswerPlayerIds(out); break;
     case IPC_MSG_GET_PLAYER: AnswerPlayer(in, out); break;
     case IPC_MSG_GET_FLAGS: AnswerFlags(out); break;
-    case IPC_MSG_EDIT_PLAN: lastEdit.assign(static_cast<const char*>(in[0])); break;
+    case IPC_MSG_EDIT_PLAN:
+      lastEdit.assign(static_cast<const char*>(in[AI_EDIT_PLAN_IN_TEXT]));
+      break;
     default: break;
   }
 }
 
 void InstantHost::AnswerPlayerIds(Slots outputs) const {
-  if (outputs[2] == nullptr) {
-    WriteInt(outputs[0], static_cast<std::int32_t>(teamIds.size()));
-    WriteInt(outputs[1], static_cast<std::int32_t>(otherIds.size()));
+  if (outputs[AI_GET_PLAYER_IDS_OUT_TEAM_IDS] == nullptr) {
+    WriteInt(outputs[AI_GET_PLAYER_IDS_OUT_TEAM_COUNT], static_cast<std::int32_t>(teamIds.size()));
+    WriteInt(outputs[AI_GET_PLAYER_IDS_OUT_OTHER_COUNT],
+             static_cast<std::int32_t>(otherIds.size()));
     return;
   }
   const auto fill = [](const void* array, const std::vector<std::int32_t>& ids, std::int32_t n) {
     const std::size_t written = std::min(ids.size(), static_cast<std::size_t>(std::max(n, 0)));
     std::memcpy(Writable(array), ids.data(), written * sizeof(std::int32_t));
   };
-  fill(outputs[2], teamIds, ReadInt(outputs[0]));
-  fill(outputs[3], otherIds, ReadInt(outputs[1]));
+  fill(outputs[AI_GET_PLAYER_IDS_OUT_TEAM_IDS], teamIds,
+       ReadInt(outputs[AI_GET_PLAYER_IDS_OUT_TEAM_COUNT]));
+  fill(outputs[AI_GET_PLAYER_IDS_OUT_OTHER_IDS], otherIds,
+       ReadInt(outputs[AI_GET_PLAYER_IDS_OUT_OTHER_COUNT]));
 }
 
 void InstantHost::AnswerPlayer(Slots inputs, Slots outputs) const {
-  const std::int32_t id = ReadInt(inputs[1]);
+  const std::int32_t id = ReadInt(inputs[AI_GET_PLAYER_IN_ID]);
   if (id < 0 || static_cast<std::size_t>(id) >= players.size()) return;
   const InstantPlayer& player = players[static_cast<std::size_t>(id)];
-  std::memcpy(Writable(outputs[0]), &player.value, sizeof player.value);
-  WriteVector(outputs[1], player.vectorA);
-  WriteVector(outputs[2], player.vectorB);
+  std::memcpy(Writable(outputs[AI_GET_PLAYER_OUT_VALUE]), &player.value, sizeof player.value);
+  WriteVector(outputs[AI_GET_PLAYER_OUT_VECTOR_A], player.vectorA);
+  WriteVector(outputs[AI_GET_PLAYER_OUT_VECTOR_B], player.vectorB);
 }
 
 void InstantHost::AnswerFlags(Slots outputs) const {
-  if (outputs[1] == nullptr) {
-    WriteInt(outputs[0], static_cast<std::int32_t>(flags.size()));
+  if (outputs[AI_GET_FLAGS_OUT_IDS] == nullptr) {
+    WriteInt(outputs[AI_GET_FLAGS_OUT_COUNT], static_cast<std::int32_t>(flags.size()));
     return;
   }
-  const std::int32_t n = std::min(ReadInt(outputs[0]), static_cast<std::int32_t>(flags.size()));
-  auto* ids = static_cast<std::int32_t*>(Writable(outputs[1]));
-  const auto* vectorsA = static_cast<const void* const*>(outputs[2]);
-  const auto* vectorsB = static_cast<const void* const*>(outputs[3]);
+  const std::int32_t n =
+      std::min(ReadInt(outputs[AI_GET_FLAGS_OUT_COUNT]), static_cast<std::int32_t>(flags.size()));
+  auto* ids = static_cast<std::int32_t*>(Writable(outputs[AI_GET_FLAGS_OUT_IDS]));
+  const auto* vectorsA = static_cast<const void* const*>(outputs[AI_GET_FLAGS_OUT_VECTORS_A]);
+  const auto* vectorsB = static_cast<const void* const*>(outputs[AI_GET_FLAGS_OUT_VECTORS_B]);
   for (std::int32_t j = 0; j < n; ++j) {
     ids[j] = flags[static_cast<std::size_t>(j)].id;
     WriteVector(vectorsA[j], flags[static_cast<std::size_t>(j)].vectorA);

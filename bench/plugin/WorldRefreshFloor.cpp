@@ -87,8 +87,8 @@ void WorldRefreshFloor::Refresh(IPCHostCallback host) {
   host(IPC_MSG_GET_PLAYER_IDS, nullptr, outputs);
   std::int32_t* teamIds = NewArray<std::int32_t>(counts[0]);
   std::int32_t* otherIds = NewArray<std::int32_t>(counts[1]);
-  outputs[2] = teamIds;
-  outputs[3] = otherIds;
+  outputs[AI_GET_PLAYER_IDS_OUT_TEAM_IDS] = teamIds;
+  outputs[AI_GET_PLAYER_IDS_OUT_OTHER_IDS] = otherIds;
   host(IPC_MSG_GET_PLAYER_IDS, nullptr, outputs);
   QueryPlayers(host, true, teamIds, counts[0], team_, teamCount_);
   QueryPlayers(host, false, otherIds, counts[1], other_, otherCount_);

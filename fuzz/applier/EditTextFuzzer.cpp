@@ -1,16 +1,16 @@
-// The host-side edit-text applier, two ways.
+// The host's plan library (ai/host_plan.h), through its C interface, two ways.
 //
 // Against the plug-in: a plan of skills is edited through the plug-in's own CActionPlan with
 // commands the input chooses (any index, skills of any class and parameters of any bytes but
-// NUL); the host applies the edit text that the plug-in's log joins to the same starting plan.
-// The edit text must parse into exactly the commands logged and apply without an error, and the
+// NUL); the host's plan, set from the plug-in's text of the same starting skills, applies the
+// edit text that the plug-in's log joins. The edit text must apply without an error, and the
 // host's plan must then hold the plug-in's parameters, skill for skill, under the names the
 // commands carried (a "set" keeps the class of the plug-in's entry but sends the given skill's
 // name).
 //
 // On its own: arbitrary bytes as an edit text, applied to a plan the input builds. Either the
-// commands apply, or an EditTextError leaves the plan exactly as it was. Whatever plan results
-// survives writing and reading back as a plan text.
+// commands apply, or a refusal with its offset inside the text leaves the plan exactly as it was.
+// Whatever plan results survives writing and reading back as a plan text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -20,10 +20,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "host/plan/EditText.h"
-#include "host/plan/HostPlan.h"
-#include "host/plan/HostSkill.h"
-#include "host/plan/HostSkillTextReader.h"
+#include "ai/host_plan.h"
 #include "plan/CActionPlan.h"
 #include "plan/SkillRegistry.h"
 #include "skills/CHighSkill.h"
@@ -48,12 +45,33 @@ std::unique_ptr<ai::CHighSkill> MakeSkill(FuzzedDataProvider& input) {
   return skill;
 }
 
-aihost::HostSkill HostSkillOf(const ai::CHighSkill& skill) {
-  aihost::HostSkill host;
-  host.name = skill.GetName();
-  for (std::int32_t p = 0; p < skill.GetParamCount(); ++p)
-    host.params.push_back(*skill.GetParam(p));
-  return host;
+// A plan of the library, destroyed at the end of the scope.
+struct Plan {
+  Plan() : plan(ai_host_plan_create()) { Require(plan != nullptr, "no plan"); }
+  Plan(const Plan&) = delete;
+  Plan& operator=(const Plan&) = delete;
+  ~Plan() { ai_host_plan_destroy(plan); }
+  AI_HostPlan* plan;
+};
+
+std::vector<std::string> ParamsOf(const ai::CHighSkill& skill) {
+  std::vector<std::string> params;
+  for (std::int32_t p = 0; p < skill.GetParamCount(); ++p) params.push_back(*skill.GetParam(p));
+  return params;
+}
+
+std::vector<std::string> ParamsOf(const AI_HostPlan* plan, std::int32_t index) {
+  std::vector<std::string> params;
+  for (std::int32_t p = 0; p < ai_host_plan_param_count(plan, index); ++p)
+    params.push_back(ai_host_plan_param(plan, index, p));
+  return params;
+}
+
+// The text form of a plan as the plug-in writes its skills, joined as a host sends them.
+std::string PlanTextOf(const std::vector<std::unique_ptr<ai::CHighSkill>>& skills) {
+  std::string text;
+  for (const auto& skill : skills) text += (text.empty() ? "" : ", ") + skill->ToString();
+  return text;
 }
 
 // An index from 0 to `highest` most of the time, any int now and then (and always when there is
@@ -67,33 +85,36 @@ std::int32_t Index(FuzzedDataProvider& input, std::int32_t highest) {
 
 void AgainstThePlugin(FuzzedDataProvider& input) {
   ai::CActionPlan plan;
-  aihost::HostPlan host;
-  const int initial = input.ConsumeIntegralInRange(0, 40);
-  for (int i = 0; i < initial; ++i) {
-    std::unique_ptr<ai::CHighSkill> skill = MakeSkill(input);
-    host.push_back(HostSkillOf(*skill));
-    plan.skills.Append(skill.release());
-  }
+  std::vector<std::unique_ptr<ai::CHighSkill>> initial;
+  const int count = input.ConsumeIntegralInRange(0, 40);
+  for (int i = 0; i < count; ++i) initial.push_back(MakeSkill(input));
+  Plan host;
+  AI_HostError error;
+  Require(ai_host_plan_set_text(host.plan, PlanTextOf(initial).c_str(), &error) == 0,
+          "the host refused the plug-in's text of a plan");
   // The names the host's plan must end with, kept beside the plug-in's plan.
   std::vector<std::string> names;
-  for (const aihost::HostSkill& skill : host) names.push_back(skill.name);
+  for (auto& skill : initial) {
+    names.push_back(skill->GetName());
+    plan.skills.Append(skill.release());
+  }
 
   const int commands = input.ConsumeIntegralInRange(0, 40);
   for (int c = 0; c < commands && input.remaining_bytes() > 0; ++c) {
     fuzzcheck::RequireSoundPlanLists(plan);
-    const std::int32_t count = plan.GetSkillCount();
+    const std::int32_t size = plan.GetSkillCount();
     switch (input.ConsumeIntegralInRange(0, 4)) {
       case 0: {
         std::unique_ptr<ai::CHighSkill> skill = MakeSkill(input);
-        const std::int32_t index = Index(input, count - 1);
+        const std::int32_t index = Index(input, size - 1);
         plan.SetSkill(skill.get(), index);
-        if (index >= 0 && index < count) names[index] = skill->GetName();
+        if (index >= 0 && index < size) names[index] = skill->GetName();
         break;
       }
       case 1: {
-        const std::int32_t index = Index(input, count - 1);
+        const std::int32_t index = Index(input, size - 1);
         plan.DeleteSkill(index);
-        if (index >= 0 && index < count) names.erase(names.begin() + index);
+        if (index >= 0 && index < size) names.erase(names.begin() + index);
         break;
       }
       case 2:
@@ -102,9 +123,9 @@ void AgainstThePlugin(FuzzedDataProvider& input) {
         break;
       default: {
         std::unique_ptr<ai::CHighSkill> skill = MakeSkill(input);
-        const std::int32_t index = Index(input, count);
+        const std::int32_t index = Index(input, size);
         plan.InsertSkill(skill.get(), index);
-        const bool within = index >= 0 && index <= count;
+        const bool within = index >= 0 && index <= size;
         names.insert(within ? names.begin() + index : names.end(), skill->GetName());
         break;
       }
@@ -113,41 +134,39 @@ void AgainstThePlugin(FuzzedDataProvider& input) {
 
   fuzzcheck::RequireSoundPlanLists(plan);
   const std::string editText = plan.JoinEdits();
-  std::vector<aihost::EditCommand> parsed;
-  try {
-    parsed = aihost::ParseEditText(editText);
-    aihost::ApplyEditCommands(host, parsed);
-  } catch (const aihost::EditTextError& error) {
-    std::fprintf(stderr, "%s\nedit text: %s\n", error.what(), editText.c_str());
+  if (ai_host_plan_apply_edits(host.plan, editText.c_str(), &error) != 0) {
+    std::fprintf(stderr, "%s\nedit text: %s\n", error.message, editText.c_str());
     Require(false, "the host refused the plug-in's own edit text");
   }
-  Require(parsed.size() == static_cast<std::size_t>(plan.edits.count),
-          "the edit text parses into another number of commands than were logged");
-  Require(host.size() == static_cast<std::size_t>(plan.GetSkillCount()), "plan length");
-  for (std::size_t i = 0; i < host.size(); ++i) {
-    const aihost::HostSkill expected = HostSkillOf(*plan.GetSkill(static_cast<std::int32_t>(i)));
-    Require(host[i].params == expected.params, "parameters after applying the edit text");
-    Require(host[i].name == names[i], "skill name after applying the edit text");
+  Require(ai_host_plan_size(host.plan) == plan.GetSkillCount(), "plan length");
+  for (std::int32_t i = 0; i < plan.GetSkillCount(); ++i) {
+    Require(ParamsOf(host.plan, i) == ParamsOf(*plan.GetSkill(i)),
+            "parameters after applying the edit text");
+    Require(names[static_cast<std::size_t>(i)] == ai_host_plan_skill_name(host.plan, i),
+            "skill name after applying the edit text");
   }
 }
 
 void OnItsOwn(FuzzedDataProvider& input) {
-  aihost::HostPlan plan;
-  const int initial = input.ConsumeIntegralInRange(0, 8);
-  for (int i = 0; i < initial; ++i) plan.push_back(HostSkillOf(*MakeSkill(input)));
-  const aihost::HostPlan before = plan;
+  std::vector<std::unique_ptr<ai::CHighSkill>> initial;
+  const int count = input.ConsumeIntegralInRange(0, 8);
+  for (int i = 0; i < count; ++i) initial.push_back(MakeSkill(input));
+  Plan host;
+  AI_HostError error;
+  Require(ai_host_plan_set_text(host.plan, PlanTextOf(initial).c_str(), &error) == 0,
+          "the host refused the plug-in's text of a plan");
+  const std::string before = ai_host_plan_text(host.plan);
   const std::string editText = input.ConsumeRemainingBytesAsString();
-  try {
-    aihost::ApplyEditText(plan, editText);
-  } catch (const aihost::EditTextError&) {
-    Require(plan == before, "a refused edit text changed the plan");
+  if (ai_host_plan_apply_edits(host.plan, editText.c_str(), &error) != 0) {
+    Require(ai_host_plan_text(host.plan) == before, "a refused edit text changed the plan");
+    Require(error.offset >= 0 && static_cast<std::size_t>(error.offset) <= editText.size(),
+            "a refusal names no offset inside the edit text");
   }
-  try {
-    Require(aihost::ReadPlanText(aihost::WritePlanText(plan)) == plan,
-            "the plan does not survive writing and reading back");
-  } catch (const aihost::SkillTextError&) {
-    Require(false, "the host refused its own plan text");
-  }
+  Plan reread;
+  Require(ai_host_plan_set_text(reread.plan, ai_host_plan_text(host.plan), &error) == 0,
+          "the host refused its own plan text");
+  Require(std::string(ai_host_plan_text(reread.plan)) == ai_host_plan_text(host.plan),
+          "the plan does not survive writing and reading back");
 }
 
 }  // namespace

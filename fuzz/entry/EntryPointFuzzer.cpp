@@ -158,7 +158,7 @@ class Driver {
 
   void SetCallback(IPCHostCallback callback) {
     const void* inputs[1] = {nullptr};
-    std::memcpy(&inputs[0], &callback, sizeof callback);
+    std::memcpy(&inputs[AI_SET_CALLBACK_IN_CALLBACK], &callback, sizeof callback);
     Send(IPC_MSG_SET_CALLBACK, inputs, nullptr);
     if (instance_ != Instance::None) {
       instance_ = callback != nullptr ? Instance::Ready : Instance::Created;

@@ -87,14 +87,16 @@ void FuzzedHost::Handle(int message, const void* inputs, const void* outputs) {
 // The text is lent in a heap block of its own that is released on the call with the flag 0, so
 // that a plug-in reading it afterwards reads freed memory, which AddressSanitizer reports.
 void FuzzedHost::AnswerPlanText(Slots inputs, Slots outputs) {
-  Require(inputs != nullptr && inputs[0] != nullptr, "GET_PLAN_TEXT without its flag");
-  Require(outputs != nullptr && outputs[0] != nullptr, "GET_PLAN_TEXT without its text slot");
-  const unsigned char flag = *static_cast<const unsigned char*>(inputs[0]);
+  Require(inputs != nullptr && inputs[AI_GET_PLAN_TEXT_IN_FLAG] != nullptr,
+          "GET_PLAN_TEXT without its flag");
+  Require(outputs != nullptr && outputs[AI_GET_PLAN_TEXT_OUT_TEXT] != nullptr,
+          "GET_PLAN_TEXT without its text slot");
+  const unsigned char flag = *static_cast<const unsigned char*>(inputs[AI_GET_PLAN_TEXT_IN_FLAG]);
   Require(flag == 0 || flag == 1, "GET_PLAN_TEXT flag is neither 0 nor 1");
   if (flag == 1) {
     Require(lentInputs_ == nullptr, "the plan text asked for again before it was returned");
     const char* slot = nullptr;
-    std::memcpy(&slot, outputs[0], sizeof slot);
+    std::memcpy(&slot, outputs[AI_GET_PLAN_TEXT_OUT_TEXT], sizeof slot);
     Require(slot == nullptr, "the text slot is not null before the first call");
     lentInputs_ = inputs;
     lentOutputs_ = outputs;
@@ -105,7 +107,7 @@ void FuzzedHost::AnswerPlanText(Slots inputs, Slots outputs) {
     lentText_ = new char[plan.text.size() + 1];
     std::memcpy(lentText_, plan.text.c_str(), plan.text.size() + 1);
     const char* text = lentText_;
-    std::memcpy(Writable(outputs[0]), &text, sizeof text);
+    std::memcpy(Writable(outputs[AI_GET_PLAN_TEXT_OUT_TEXT]), &text, sizeof text);
     return;
   }
   Require(lentInputs_ == inputs && lentOutputs_ == outputs,
@@ -117,11 +119,12 @@ void FuzzedHost::AnswerPlanText(Slots inputs, Slots outputs) {
 }
 
 void FuzzedHost::AnswerStatus(Slots outputs) {
-  Require(outputs != nullptr && outputs[0] != nullptr, "GET_STATUS without its slot");
-  Require(ReadInt(outputs[0]) == 0, "the status is not 0 before the call");
+  Require(outputs != nullptr && outputs[AI_GET_STATUS_OUT_STATUS] != nullptr,
+          "GET_STATUS without its slot");
+  Require(ReadInt(outputs[AI_GET_STATUS_OUT_STATUS]) == 0, "the status is not 0 before the call");
   if (!input_.ConsumeBool()) return;
   statusSeen_ = input_.ConsumeBool() ? 3 : input_.ConsumeIntegral<std::int32_t>();
-  WriteInt(outputs[0], statusSeen_);
+  WriteInt(outputs[AI_GET_STATUS_OUT_STATUS], statusSeen_);
 }
 
 // Counts that matter: none, negative, within and past the first 32 places, and a few hundred.
@@ -136,10 +139,13 @@ std::int32_t FuzzedHost::Count() {
 }
 
 void FuzzedHost::AnswerPlayerIds(Slots outputs) {
-  Require(outputs != nullptr && outputs[0] != nullptr && outputs[1] != nullptr,
+  Require(outputs != nullptr && outputs[AI_GET_PLAYER_IDS_OUT_TEAM_COUNT] != nullptr &&
+              outputs[AI_GET_PLAYER_IDS_OUT_OTHER_COUNT] != nullptr,
           "GET_PLAYER_IDS without its count slots");
   if (worldPhase_ == WorldPhase::PlayerIds) {
-    Require(outputs[2] == nullptr && outputs[3] == nullptr, "first GET_PLAYER_IDS with arrays");
+    Require(outputs[AI_GET_PLAYER_IDS_OUT_TEAM_IDS] == nullptr &&
+                outputs[AI_GET_PLAYER_IDS_OUT_OTHER_IDS] == nullptr,
+            "first GET_PLAYER_IDS with arrays");
     for (int list = 0; list < 2; ++list) {
       Require(ReadInt(outputs[list]) == 0, "a player count is not 0 before the first call");
       if (input_.ConsumeBool()) WriteInt(outputs[list], Count());
@@ -149,7 +155,9 @@ void FuzzedHost::AnswerPlayerIds(Slots outputs) {
     return;
   }
   Require(worldPhase_ == WorldPhase::PlayerIdsSecond, "GET_PLAYER_IDS out of order");
-  Require(outputs[2] != nullptr && outputs[3] != nullptr, "second GET_PLAYER_IDS without arrays");
+  Require(outputs[AI_GET_PLAYER_IDS_OUT_TEAM_IDS] != nullptr &&
+              outputs[AI_GET_PLAYER_IDS_OUT_OTHER_IDS] != nullptr,
+          "second GET_PLAYER_IDS without arrays");
   for (int list = 0; list < 2; ++list) {
     Require(ReadInt(outputs[list]) == reported_[list], "a player count changed between calls");
     const std::int32_t allocated = NotNegative(reported_[list]);
@@ -185,53 +193,64 @@ void FuzzedHost::AnswerPlayer(Slots inputs, Slots outputs) {
   Require(worldPhase_ == WorldPhase::Players, "GET_PLAYER out of order");
   const int list = pendingIds_[0].empty() ? 1 : 0;
   Require(!pendingIds_[list].empty(), "more GET_PLAYER calls than ids walked");
-  Require(inputs != nullptr && inputs[0] != nullptr && inputs[1] != nullptr,
+  Require(inputs != nullptr && inputs[AI_GET_PLAYER_IN_TEAM_FLAG] != nullptr &&
+              inputs[AI_GET_PLAYER_IN_ID] != nullptr,
           "GET_PLAYER without its inputs");
-  Require(
-      outputs != nullptr && outputs[0] != nullptr && outputs[1] != nullptr && outputs[2] != nullptr,
-      "GET_PLAYER without its outputs");
-  const unsigned char teamFlag = *static_cast<const unsigned char*>(inputs[0]);
+  Require(outputs != nullptr && outputs[AI_GET_PLAYER_OUT_VALUE] != nullptr &&
+              outputs[AI_GET_PLAYER_OUT_VECTOR_A] != nullptr &&
+              outputs[AI_GET_PLAYER_OUT_VECTOR_B] != nullptr,
+          "GET_PLAYER without its outputs");
+  const unsigned char teamFlag =
+      *static_cast<const unsigned char*>(inputs[AI_GET_PLAYER_IN_TEAM_FLAG]);
   Require(teamFlag == (list == 0 ? 1 : 0), "GET_PLAYER with the wrong teamFlag");
-  Require(ReadInt(inputs[1]) == pendingIds_[list].front(), "GET_PLAYER with the wrong id");
+  Require(ReadInt(inputs[AI_GET_PLAYER_IN_ID]) == pendingIds_[list].front(),
+          "GET_PLAYER with the wrong id");
   // What the host left unwritten for the previous player is still there.
-  Require(std::memcmp(outputs[0], scratch_.value, sizeof scratch_.value) == 0,
+  Require(std::memcmp(outputs[AI_GET_PLAYER_OUT_VALUE], scratch_.value, sizeof scratch_.value) == 0,
           "the player value does not carry over");
-  Require(Same(ReadVector(outputs[1]), scratch_.vectorA) &&
-              Same(ReadVector(outputs[2]), scratch_.vectorB),
+  Require(Same(ReadVector(outputs[AI_GET_PLAYER_OUT_VECTOR_A]), scratch_.vectorA) &&
+              Same(ReadVector(outputs[AI_GET_PLAYER_OUT_VECTOR_B]), scratch_.vectorB),
           "the player vectors do not carry over");
 
   if (input_.ConsumeBool()) {
     const auto bits = input_.ConsumeIntegral<std::uint64_t>();
-    std::memcpy(Writable(outputs[0]), &bits, sizeof bits);
+    std::memcpy(Writable(outputs[AI_GET_PLAYER_OUT_VALUE]), &bits, sizeof bits);
     std::memcpy(scratch_.value, &bits, sizeof bits);
   }
-  MaybeWriteVector(outputs[1], scratch_.vectorA);
-  MaybeWriteVector(outputs[2], scratch_.vectorB);
+  MaybeWriteVector(outputs[AI_GET_PLAYER_OUT_VECTOR_A], scratch_.vectorA);
+  MaybeWriteVector(outputs[AI_GET_PLAYER_OUT_VECTOR_B], scratch_.vectorB);
   scratch_.id = pendingIds_[list].front();
   pendingIds_[list].pop_front();
   (list == 0 ? world_.teamPlayers : world_.otherPlayers).push_back(scratch_);
 }
 
 void FuzzedHost::AnswerFlags(Slots outputs) {
-  Require(outputs != nullptr && outputs[0] != nullptr, "GET_FLAGS without its count slot");
+  Require(outputs != nullptr && outputs[AI_GET_FLAGS_OUT_COUNT] != nullptr,
+          "GET_FLAGS without its count slot");
   const bool playersDone =
       worldPhase_ == WorldPhase::Players && pendingIds_[0].empty() && pendingIds_[1].empty();
   if (playersDone) {
-    Require(outputs[1] == nullptr && outputs[2] == nullptr && outputs[3] == nullptr,
+    Require(outputs[AI_GET_FLAGS_OUT_IDS] == nullptr &&
+                outputs[AI_GET_FLAGS_OUT_VECTORS_A] == nullptr &&
+                outputs[AI_GET_FLAGS_OUT_VECTORS_B] == nullptr,
             "first GET_FLAGS with arrays");
-    Require(ReadInt(outputs[0]) == 0, "the flag count is not 0 before the first call");
-    if (input_.ConsumeBool()) WriteInt(outputs[0], Count());
-    flagsReported_ = ReadInt(outputs[0]);
+    Require(ReadInt(outputs[AI_GET_FLAGS_OUT_COUNT]) == 0,
+            "the flag count is not 0 before the first call");
+    if (input_.ConsumeBool()) WriteInt(outputs[AI_GET_FLAGS_OUT_COUNT], Count());
+    flagsReported_ = ReadInt(outputs[AI_GET_FLAGS_OUT_COUNT]);
     worldPhase_ = flagsReported_ > 0 ? WorldPhase::FlagsSecond : WorldPhase::Done;
     return;
   }
   Require(worldPhase_ == WorldPhase::FlagsSecond, "GET_FLAGS out of order");
-  Require(outputs[1] != nullptr && outputs[2] != nullptr && outputs[3] != nullptr,
+  Require(outputs[AI_GET_FLAGS_OUT_IDS] != nullptr &&
+              outputs[AI_GET_FLAGS_OUT_VECTORS_A] != nullptr &&
+              outputs[AI_GET_FLAGS_OUT_VECTORS_B] != nullptr,
           "second GET_FLAGS without arrays");
-  Require(ReadInt(outputs[0]) == flagsReported_, "the flag count changed between calls");
-  auto* ids = static_cast<std::int32_t*>(Writable(outputs[1]));
-  const auto* vectorsA = static_cast<const void* const*>(outputs[2]);
-  const auto* vectorsB = static_cast<const void* const*>(outputs[3]);
+  Require(ReadInt(outputs[AI_GET_FLAGS_OUT_COUNT]) == flagsReported_,
+          "the flag count changed between calls");
+  auto* ids = static_cast<std::int32_t*>(Writable(outputs[AI_GET_FLAGS_OUT_IDS]));
+  const auto* vectorsA = static_cast<const void* const*>(outputs[AI_GET_FLAGS_OUT_VECTORS_A]);
+  const auto* vectorsB = static_cast<const void* const*>(outputs[AI_GET_FLAGS_OUT_VECTORS_B]);
   std::vector<ExpectedFlag> written(static_cast<std::size_t>(flagsReported_));
   for (std::int32_t j = 0; j < flagsReported_; ++j) {
     Require(vectorsA[j] != nullptr && vectorsB[j] != nullptr && vectorsA[j] != vectorsB[j],
@@ -245,17 +264,20 @@ void FuzzedHost::AnswerFlags(Slots outputs) {
     MaybeWriteVector(vectorsA[j], written[j].vectorA);
     MaybeWriteVector(vectorsB[j], written[j].vectorB);
   }
-  if (input_.ConsumeIntegralInRange(0, 7) == 7) WriteInt(outputs[0], Count());
-  const std::int32_t walked = std::min(NotNegative(ReadInt(outputs[0])), flagsReported_);
+  if (input_.ConsumeIntegralInRange(0, 7) == 7) WriteInt(outputs[AI_GET_FLAGS_OUT_COUNT], Count());
+  const std::int32_t walked =
+      std::min(NotNegative(ReadInt(outputs[AI_GET_FLAGS_OUT_COUNT])), flagsReported_);
   world_.flags.assign(written.begin(), written.begin() + walked);
   worldPhase_ = WorldPhase::Done;
 }
 
 void FuzzedHost::TakeLog(Slots inputs, const void* outputs) {
   Require(outputs == nullptr, "LOG with outputs");
-  Require(inputs != nullptr && inputs[0] != nullptr && inputs[1] != nullptr, "LOG without slots");
-  Require(ReadInt(inputs[0]) == AI_LOG_LEVEL, "LOG with a level other than 2");
-  const auto* text = static_cast<const char*>(inputs[1]);
+  Require(
+      inputs != nullptr && inputs[AI_LOG_IN_LEVEL] != nullptr && inputs[AI_LOG_IN_TEXT] != nullptr,
+      "LOG without slots");
+  Require(ReadInt(inputs[AI_LOG_IN_LEVEL]) == AI_LOG_LEVEL, "LOG with a level other than 2");
+  const auto* text = static_cast<const char*>(inputs[AI_LOG_IN_TEXT]);
   const std::size_t length = strnlen(text, AI_LOG_MAX_CHARS + 1);
   Require(length <= AI_LOG_MAX_CHARS, "a log line longer than 1023 characters");
   logTexts_.emplace_back(text, length);
@@ -263,8 +285,9 @@ void FuzzedHost::TakeLog(Slots inputs, const void* outputs) {
 
 void FuzzedHost::TakeEdit(Slots inputs, const void* outputs) {
   Require(outputs == nullptr, "EDIT_PLAN with outputs");
-  Require(inputs != nullptr && inputs[0] != nullptr, "EDIT_PLAN without its text");
-  editTexts_.emplace_back(static_cast<const char*>(inputs[0]));
+  Require(inputs != nullptr && inputs[AI_EDIT_PLAN_IN_TEXT] != nullptr,
+          "EDIT_PLAN without its text");
+  editTexts_.emplace_back(static_cast<const char*>(inputs[AI_EDIT_PLAN_IN_TEXT]));
 }
 
 }  // namespace fuzzhost

@@ -28,7 +28,7 @@ class PluginSession {
   void SetCallback(IPCHostCallback callback = &RecordingHost::Callback) const {
     const void* inputs[1] = {nullptr};
     static_assert(sizeof callback == sizeof inputs[0], "a callback fits a slot");
-    std::memcpy(&inputs[0], &callback, sizeof callback);
+    std::memcpy(&inputs[AI_SET_CALLBACK_IN_CALLBACK], &callback, sizeof callback);
     library_.Send(IPC_MSG_SET_CALLBACK, inputs, nullptr);
   }
 

@@ -104,10 +104,11 @@ void RecordingHost::Handle(int message, const void* inputs, const void* outputs)
     case IPC_MSG_GET_PLAYER: AnswerPlayer(record); break;
     case IPC_MSG_GET_FLAGS: AnswerFlags(record); break;
     case IPC_MSG_LOG:
-      if (const void* level = SlotOrNull(record.inputSlots, 0)) record.number = ReadInt(level);
-      RecordText(record, 1);
+      if (const void* level = SlotOrNull(record.inputSlots, AI_LOG_IN_LEVEL))
+        record.number = ReadInt(level);
+      RecordText(record, AI_LOG_IN_TEXT);
       break;
-    case IPC_MSG_EDIT_PLAN: RecordText(record, 0); break;
+    case IPC_MSG_EDIT_PLAN: RecordText(record, AI_EDIT_PLAN_IN_TEXT); break;
     default: break;
   }
   calls.push_back(std::move(record));
@@ -121,9 +122,9 @@ void RecordingHost::RecordText(CallRecord& record, std::size_t slot) {
 }
 
 void RecordingHost::AnswerPlanText(CallRecord& record) {
-  const void* flag = SlotOrNull(record.inputSlots, 0);
+  const void* flag = SlotOrNull(record.inputSlots, AI_GET_PLAN_TEXT_IN_FLAG);
   if (flag != nullptr) record.flag = *static_cast<const unsigned char*>(flag) != 0;
-  const void* textSlot = SlotOrNull(record.outputSlots, 0);
+  const void* textSlot = SlotOrNull(record.outputSlots, AI_GET_PLAN_TEXT_OUT_TEXT);
   if (textSlot != nullptr) std::memcpy(&record.pointerOnEntry, textSlot, sizeof(const void*));
   if (textSlot == nullptr || record.flag != true || !script.planText) return;
   planTextStorage_ = *script.planText;
@@ -133,7 +134,7 @@ void RecordingHost::AnswerPlanText(CallRecord& record) {
 }
 
 void RecordingHost::AnswerStatus(CallRecord& record) {
-  const void* status = SlotOrNull(record.outputSlots, 0);
+  const void* status = SlotOrNull(record.outputSlots, AI_GET_STATUS_OUT_STATUS);
   if (status == nullptr) return;
   record.countsOnEntry.push_back(ReadInt(status));
   if (script.status) WriteInt(status, *script.status);
@@ -141,14 +142,14 @@ void RecordingHost::AnswerStatus(CallRecord& record) {
 }
 
 void RecordingHost::AnswerPlayerIds(CallRecord& record) {
-  const void* teamCount = SlotOrNull(record.outputSlots, 0);
-  const void* otherCount = SlotOrNull(record.outputSlots, 1);
+  const void* teamCount = SlotOrNull(record.outputSlots, AI_GET_PLAYER_IDS_OUT_TEAM_COUNT);
+  const void* otherCount = SlotOrNull(record.outputSlots, AI_GET_PLAYER_IDS_OUT_OTHER_COUNT);
   if (teamCount == nullptr || otherCount == nullptr) return;
   const std::int32_t teamAllocated = ReadInt(teamCount);
   const std::int32_t otherAllocated = ReadInt(otherCount);
   record.countsOnEntry = {teamAllocated, otherAllocated};
-  const void* teamArray = SlotOrNull(record.outputSlots, 2);
-  const void* otherArray = SlotOrNull(record.outputSlots, 3);
+  const void* teamArray = SlotOrNull(record.outputSlots, AI_GET_PLAYER_IDS_OUT_TEAM_IDS);
+  const void* otherArray = SlotOrNull(record.outputSlots, AI_GET_PLAYER_IDS_OUT_OTHER_IDS);
   const bool secondCall = teamArray != nullptr || otherArray != nullptr;
   if (!secondCall) {
     WriteFirstCallCount(teamCount, script.teamIds, script.teamCountInFirstCall);
@@ -166,14 +167,14 @@ void RecordingHost::AnswerPlayerIds(CallRecord& record) {
 }
 
 void RecordingHost::AnswerPlayer(CallRecord& record) {
-  const void* teamFlag = SlotOrNull(record.inputSlots, 0);
-  const void* id = SlotOrNull(record.inputSlots, 1);
+  const void* teamFlag = SlotOrNull(record.inputSlots, AI_GET_PLAYER_IN_TEAM_FLAG);
+  const void* id = SlotOrNull(record.inputSlots, AI_GET_PLAYER_IN_ID);
   if (teamFlag == nullptr || id == nullptr) return;
   record.flag = *static_cast<const unsigned char*>(teamFlag) != 0;
   record.number = ReadInt(id);
-  const void* value = SlotOrNull(record.outputSlots, 0);
-  const void* vectorA = SlotOrNull(record.outputSlots, 1);
-  const void* vectorB = SlotOrNull(record.outputSlots, 2);
+  const void* value = SlotOrNull(record.outputSlots, AI_GET_PLAYER_OUT_VALUE);
+  const void* vectorA = SlotOrNull(record.outputSlots, AI_GET_PLAYER_OUT_VECTOR_A);
+  const void* vectorB = SlotOrNull(record.outputSlots, AI_GET_PLAYER_OUT_VECTOR_B);
   if (vectorA != nullptr) record.vectorsOnEntry.push_back(ReadVector(vectorA));
   if (vectorB != nullptr) record.vectorsOnEntry.push_back(ReadVector(vectorB));
   const auto& answers = *record.flag ? script.teamPlayers : script.otherPlayers;
@@ -187,13 +188,13 @@ void RecordingHost::AnswerPlayer(CallRecord& record) {
 }
 
 void RecordingHost::AnswerFlags(CallRecord& record) {
-  const void* count = SlotOrNull(record.outputSlots, 0);
+  const void* count = SlotOrNull(record.outputSlots, AI_GET_FLAGS_OUT_COUNT);
   if (count == nullptr) return;
   const std::int32_t allocated = ReadInt(count);
   record.countsOnEntry.push_back(allocated);
-  const void* ids = SlotOrNull(record.outputSlots, 1);
-  const void* vectorsA = SlotOrNull(record.outputSlots, 2);
-  const void* vectorsB = SlotOrNull(record.outputSlots, 3);
+  const void* ids = SlotOrNull(record.outputSlots, AI_GET_FLAGS_OUT_IDS);
+  const void* vectorsA = SlotOrNull(record.outputSlots, AI_GET_FLAGS_OUT_VECTORS_A);
+  const void* vectorsB = SlotOrNull(record.outputSlots, AI_GET_FLAGS_OUT_VECTORS_B);
   if (ids == nullptr && vectorsA == nullptr && vectorsB == nullptr) {
     WriteFirstCallCount(count, script.flags, script.flagCountInFirstCall);
     record.countsAfterAnswer.push_back(ReadInt(count));

@@ -75,18 +75,20 @@ TEST_P(WorldRefreshCalls, HostSeesTheCallsAndSlotsOfOneRefresh) {
   EXPECT_EQ(sizes.inputs, nullptr);
   EXPECT_EQ(ids.inputs, nullptr);
   EXPECT_EQ(sizes.countsOnEntry, (std::vector<std::int32_t>{0, 0}));
-  EXPECT_TRUE(sizes.OutputSlotIsNull(2) && sizes.OutputSlotIsNull(3));
+  EXPECT_TRUE(sizes.OutputSlotIsNull(AI_GET_PLAYER_IDS_OUT_TEAM_IDS) &&
+              sizes.OutputSlotIsNull(AI_GET_PLAYER_IDS_OUT_OTHER_IDS));
   EXPECT_EQ(ids.outputs, sizes.outputs);
-  EXPECT_FALSE(ids.OutputSlotIsNull(2));
-  EXPECT_FALSE(ids.OutputSlotIsNull(3));
+  EXPECT_FALSE(ids.OutputSlotIsNull(AI_GET_PLAYER_IDS_OUT_TEAM_IDS));
+  EXPECT_FALSE(ids.OutputSlotIsNull(AI_GET_PLAYER_IDS_OUT_OTHER_IDS));
   EXPECT_EQ(ids.countsOnEntry,
             (std::vector<std::int32_t>{
                 FirstCallCount(c.script.teamIds, c.script.teamCountInFirstCall),
                 FirstCallCount(c.script.otherIds, c.script.otherCountInFirstCall)}));
 
   for (const CallRecord& player : host.CallsOf(IPC_MSG_GET_PLAYER)) {
-    EXPECT_FALSE(player.OutputSlotIsNull(0) || player.OutputSlotIsNull(1) ||
-                 player.OutputSlotIsNull(2));
+    EXPECT_FALSE(player.OutputSlotIsNull(AI_GET_PLAYER_OUT_VALUE) ||
+                 player.OutputSlotIsNull(AI_GET_PLAYER_OUT_VECTOR_A) ||
+                 player.OutputSlotIsNull(AI_GET_PLAYER_OUT_VECTOR_B));
   }
 
   // The flags: the count first, then a second outputs array around the same count, whose
@@ -96,14 +98,18 @@ TEST_P(WorldRefreshCalls, HostSeesTheCallsAndSlotsOfOneRefresh) {
   const CallRecord& count = flagCalls[0];
   EXPECT_EQ(count.inputs, nullptr);
   EXPECT_EQ(count.countsOnEntry, (std::vector<std::int32_t>{0}));
-  EXPECT_TRUE(count.OutputSlotIsNull(1) && count.OutputSlotIsNull(2) && count.OutputSlotIsNull(3));
+  EXPECT_TRUE(count.OutputSlotIsNull(AI_GET_FLAGS_OUT_IDS) &&
+              count.OutputSlotIsNull(AI_GET_FLAGS_OUT_VECTORS_A) &&
+              count.OutputSlotIsNull(AI_GET_FLAGS_OUT_VECTORS_B));
   if (!c.secondFlagCall) return;
   const CallRecord& fill = flagCalls[1];
   const std::int32_t reported = FirstCallCount(c.script.flags, c.script.flagCountInFirstCall);
   EXPECT_EQ(fill.inputs, nullptr);
-  EXPECT_EQ(fill.outputSlots[0], count.outputSlots[0]);
+  EXPECT_EQ(fill.outputSlots[AI_GET_FLAGS_OUT_COUNT], count.outputSlots[AI_GET_FLAGS_OUT_COUNT]);
   EXPECT_EQ(fill.countsOnEntry, (std::vector<std::int32_t>{reported}));
-  EXPECT_FALSE(fill.OutputSlotIsNull(1) || fill.OutputSlotIsNull(2) || fill.OutputSlotIsNull(3));
+  EXPECT_FALSE(fill.OutputSlotIsNull(AI_GET_FLAGS_OUT_IDS) ||
+               fill.OutputSlotIsNull(AI_GET_FLAGS_OUT_VECTORS_A) ||
+               fill.OutputSlotIsNull(AI_GET_FLAGS_OUT_VECTORS_B));
   EXPECT_EQ(fill.vectorsOnEntry, std::vector<VectorValue>(2 * reported, kZero));
 }
 

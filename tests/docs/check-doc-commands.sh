@@ -34,6 +34,18 @@ allowed=(
   "the first half of the hours-long fuzzing run beside it"
   "build-fuzz/fuzz/fuzz-entry-lstest-once corpus fuzz/corpus/entry -dict=fuzz/dict/skill-text.dict -max_total_time=14400 -jobs=8 -workers=8"
   "runs for hours; ctest --preset fuzz runs the same target from the same corpus for 20 s"
+  "cmake -S /opt/ai/share/ai/examples/hosts -B hosts -DCMAKE_PREFIX_PATH=/opt/ai"
+  "install.consumer builds the installed example hosts this way against a moved prefix"
+  "cmake --build hosts"
+  "install.consumer builds the installed example hosts this way against a moved prefix"
+  "hosts/minimal /opt/ai/lib/ai/turn-once/libAI.so"
+  "install.consumer runs the installed example hosts on the moved plug-in"
+  "pkg-config --cflags ai"
+  "install.consumer checks the installed ai.pc against a moved prefix"
+  "pkg-config --variable=plugindir ai"
+  "install.consumer checks the installed ai.pc against a moved prefix"
+  "cc -std=c99 -Wall -Wextra -pedantic -Werror /opt/ai/share/ai/examples/hosts/minimal.c \$(pkg-config --cflags --libs ai-host-plan) -ldl -Wl,-rpath,\$(pkg-config --variable=libdir ai-host-plan) -o minimal"
+  "install.consumer compiles minimal.c with these pkg-config flags against a moved prefix"
 )
 
 documents=(README.md docs/*.md)

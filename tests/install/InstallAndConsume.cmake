@@ -6,12 +6,15 @@
 #      find_package, using the compiler and flags of this build (a sanitizer build of the plug-ins
 #      can only be loaded into a sanitizer build of the host);
 #   4. run the installed ai-host, when there is one, on an installed example by configuration name,
-#      and on host-check's example with host-check found by its name.
+#      and on host-check's example with host-check found by its name;
+#   5. build the installed example hosts (share/ai/examples/hosts) with CMake, and minimal.c alone
+#      with pkg-config, as docs/package.md shows, and run them on the moved plug-in;
+#   6. ask the package for a component it does not have, which must name it and list the others.
 #
 # Expects: AI_BUILD_DIR, AI_BUILD_CONFIG, AI_VERSION, AI_PLUGINS (comma-separated), AI_HAS_HOST and
 # AI_HAS_EXAMPLES (0 or 1), CONSUMER_SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM, TOOLCHAIN_FILE
-# (empty for a native build), CXX_COMPILER, CXX_FLAGS, EXE_LINKER_FLAGS, WARNINGS_AS_ERRORS,
-# PKG_CONFIG (empty to skip that check).
+# (empty for a native build), CXX_COMPILER, CXX_FLAGS, C_COMPILER, C_FLAGS, EXE_LINKER_FLAGS,
+# WARNINGS_AS_ERRORS, PKG_CONFIG (empty to skip that check), MISSING_COMPONENT_SOURCE_DIR.
 cmake_minimum_required(VERSION 3.25)
 
 function(run what)
@@ -57,6 +60,14 @@ run("cmake --install" "${CMAKE_COMMAND}" --install "${AI_BUILD_DIR}" --prefix "$
 file(RENAME "${staging}" "${prefix}")
 
 expect_file("${prefix}/include/ai/ipc.h")
+expect_file("${prefix}/include/ai/host_plan.h")
+expect_file("${prefix}/lib/pkgconfig/ai-host-plan.pc")
+foreach(file IN ITEMS CMakeLists.txt minimal.c cpp_host.cpp)
+  expect_file("${prefix}/share/ai/examples/hosts/${file}")
+endforeach()
+foreach(file IN ITEMS LICENSE CHANGELOG.md protocol.md package.md)
+  expect_file("${prefix}/share/doc/ai/${file}")
+endforeach()
 expect_file("${prefix}/lib/cmake/AI/AIConfig.cmake")
 expect_file("${prefix}/lib/cmake/AI/AIConfigVersion.cmake")
 expect_file("${prefix}/lib/pkgconfig/ai.pc")
@@ -136,4 +147,47 @@ if(AI_HAS_HOST AND examples)
       message(FATAL_ERROR "host-check did not pass the installed ai-host:\n${run_output}")
     endif()
   endif()
+endif()
+
+# The example hosts as a host team builds them from the installed tree, run on the moved plug-in.
+set(moved_plugin "${prefix}/lib/ai/${consumed_plugin}/libAI.so")
+run("configuring the example hosts" "${CMAKE_COMMAND}" -S "${prefix}/share/ai/examples/hosts"
+    ${toolchain_option} -B "${WORK_DIR}/hosts" -G "${GENERATOR}"
+    "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DCMAKE_PREFIX_PATH=${prefix}"
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "-DCMAKE_BUILD_TYPE=${AI_BUILD_CONFIG}"
+    "-DCMAKE_C_COMPILER=${C_COMPILER}" "-DCMAKE_C_FLAGS=${C_FLAGS}"
+    "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}")
+run("building the example hosts" "${CMAKE_COMMAND}" --build "${WORK_DIR}/hosts" ${config_option})
+foreach(example IN ITEMS minimal cpp_host)
+  run("the installed example host ${example}" "${WORK_DIR}/hosts/${example}" "${moved_plugin}")
+  if(NOT run_output MATCHES "\nfinal plan: ")
+    message(FATAL_ERROR "${example} printed no final plan:\n${run_output}")
+  endif()
+endforeach()
+
+# minimal.c with nothing but pkg-config, the C compiler and the system loader.
+if(PKG_CONFIG)
+  run("pkg-config ai-host-plan" "${PKG_CONFIG}" --cflags --libs ai-host-plan)
+  separate_arguments(host_plan_flags UNIX_COMMAND "${run_output}")
+  run("pkg-config --variable=libdir" "${PKG_CONFIG}" --variable=libdir ai-host-plan)
+  string(STRIP "${run_output}" host_plan_libdir)
+  separate_arguments(c_flags UNIX_COMMAND "${C_FLAGS}")
+  run("compiling minimal.c with pkg-config" "${C_COMPILER}" ${c_flags} -std=c99 -Wall -Wextra
+      -pedantic -Werror "${prefix}/share/ai/examples/hosts/minimal.c" ${host_plan_flags} -ldl
+      "-Wl,-rpath,${host_plan_libdir}" -o "${WORK_DIR}/minimal-pkg-config")
+  run("minimal.c built with pkg-config" "${WORK_DIR}/minimal-pkg-config" "${moved_plugin}")
+endif()
+
+# A component the installation lacks is named, with the ones it has.
+execute_process(COMMAND "${CMAKE_COMMAND}" -S "${MISSING_COMPONENT_SOURCE_DIR}"
+                -B "${WORK_DIR}/missing-component" -G "${GENERATOR}"
+                "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DCMAKE_PREFIX_PATH=${prefix}"
+                -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX REPLACE "[ \n]+" " " said "${out} ${err}")
+if(result EQUAL 0 OR NOT said MATCHES "no component nope in the AI installation"
+   OR NOT said MATCHES "installed components: [^ ]*${consumed_plugin}.*host_plan")
+  message(FATAL_ERROR "find_package(AI COMPONENTS nope) did not name the missing component and "
+                      "the installed ones (${result}):\n${out}\n${err}")
 endif()

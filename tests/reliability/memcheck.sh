@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the unit and ABI suites of a build under valgrind's memcheck: a second opinion next to the
 # sanitizers, on code built without them (the sanitizer builds change the code paths they check).
+# The example hosts (build/bin/minimal, cpp_host) run under it too, once per built configuration,
+# with the host-plan library they link: a host that follows them leaks nothing.
 # Usage: tests/reliability/memcheck.sh [build-dir]   (default: build)
 #
 # The injection loops (ai_reliability_tests) are left out: they load a fresh copy of a plug-in for
@@ -41,5 +43,16 @@ for suite in "${suites[@]}"; do
     status=1
   fi
 done
-echo "memcheck: $ran of ${#suites[@]} suites clean"
+examples=0
+for example in minimal cpp_host; do
+  for plugin in "$build"/*/libAI.so; do
+    [ -x "$build/bin/$example" ] && [ -f "$plugin" ] || continue
+    examples=$((examples + 1))
+    if ! valgrind "${valgrind_options[@]}" "$build/bin/$example" "$plugin" >/dev/null; then
+      echo "memcheck: $example on $plugin failed" >&2
+      status=1
+    fi
+  done
+done
+echo "memcheck: $ran of ${#suites[@]} suites clean; $examples example host runs"
 exit "$status"

@@ -38,13 +38,16 @@ void WriteSlot(const void* outputs, int index, Value value) {
 
 // Two calls: the sizes first, then the ids into the plug-in's arrays.
 void AnswerPlayerIds(const void* outputs) {
-  WriteSlot<std::int32_t>(outputs, 0, 2);
-  WriteSlot<std::int32_t>(outputs, 1, 1);
-  if (auto* team = static_cast<std::int32_t*>(OutputSlot(outputs, 2))) {
+  WriteSlot<std::int32_t>(outputs, AI_GET_PLAYER_IDS_OUT_TEAM_COUNT, 2);
+  WriteSlot<std::int32_t>(outputs, AI_GET_PLAYER_IDS_OUT_OTHER_COUNT, 1);
+  if (auto* team =
+          static_cast<std::int32_t*>(OutputSlot(outputs, AI_GET_PLAYER_IDS_OUT_TEAM_IDS))) {
     team[0] = 7;
     team[1] = 9;
   }
-  if (auto* others = static_cast<std::int32_t*>(OutputSlot(outputs, 3))) others[0] = 4;
+  if (auto* others =
+          static_cast<std::int32_t*>(OutputSlot(outputs, AI_GET_PLAYER_IDS_OUT_OTHER_IDS)))
+    others[0] = 4;
 }
 
 // The vectors are the plug-in's objects: the host writes the fields in place, never the header.
@@ -58,25 +61,27 @@ void WriteVector(void* vector, double x, double y, double z, std::int32_t tag) {
 
 void AnswerPlayer(const void* inputs, const void* outputs) {
   std::int32_t id = 0;
-  std::memcpy(&id, InputSlot(inputs, 1), sizeof id);
-  WriteSlot<double>(outputs, 0, id * 0.5);
-  WriteVector(OutputSlot(outputs, 1), id, -id, 0.0, 1);
-  WriteVector(OutputSlot(outputs, 2), 0.0, 0.0, 0.5, 2);
+  std::memcpy(&id, InputSlot(inputs, AI_GET_PLAYER_IN_ID), sizeof id);
+  WriteSlot<double>(outputs, AI_GET_PLAYER_OUT_VALUE, id * 0.5);
+  WriteVector(OutputSlot(outputs, AI_GET_PLAYER_OUT_VECTOR_A), id, -id, 0.0, 1);
+  WriteVector(OutputSlot(outputs, AI_GET_PLAYER_OUT_VECTOR_B), 0.0, 0.0, 0.5, 2);
 }
 
 void AnswerFlags(const void* outputs) {
-  WriteSlot<std::int32_t>(outputs, 0, 1);
-  auto* ids = static_cast<std::int32_t*>(OutputSlot(outputs, 1));
+  WriteSlot<std::int32_t>(outputs, AI_GET_FLAGS_OUT_COUNT, 1);
+  auto* ids = static_cast<std::int32_t*>(OutputSlot(outputs, AI_GET_FLAGS_OUT_IDS));
   if (ids == nullptr) return;  // the first call asks for the count only
   ids[0] = 11;
-  WriteVector(static_cast<void* const*>(OutputSlot(outputs, 2))[0], 52.5, 34.0, 0.0, 0);
-  WriteVector(static_cast<void* const*>(OutputSlot(outputs, 3))[0], -52.5, 34.0, 0.0, 0);
+  WriteVector(static_cast<void* const*>(OutputSlot(outputs, AI_GET_FLAGS_OUT_VECTORS_A))[0], 52.5,
+              34.0, 0.0, 0);
+  WriteVector(static_cast<void* const*>(OutputSlot(outputs, AI_GET_FLAGS_OUT_VECTORS_B))[0], -52.5,
+              34.0, 0.0, 0);
 }
 
 // The text stays ours; the plug-in copies it on the first call and hands it back on the second.
 void AnswerPlanText(const void* outputs) {
   ++observed.planTextCalls;
-  WriteSlot<const char*>(outputs, 0, kPlanText);
+  WriteSlot<const char*>(outputs, AI_GET_PLAN_TEXT_OUT_TEXT, kPlanText);
 }
 
 void Callback(int message, const void* inputs, const void* outputs) {
@@ -96,14 +101,14 @@ void Callback(int message, const void* inputs, const void* outputs) {
     case IPC_MSG_GET_PLAN_TEXT: AnswerPlanText(outputs); break;
     case IPC_MSG_GET_STATUS:
       ++observed.statusCalls;
-      WriteSlot<std::int32_t>(outputs, 0, 3);
+      WriteSlot<std::int32_t>(outputs, AI_GET_STATUS_OUT_STATUS, 3);
       break;
     case IPC_MSG_LOG:
-      std::printf("log: %s\n", static_cast<const char*>(InputSlot(inputs, 1)));
+      std::printf("log: %s\n", static_cast<const char*>(InputSlot(inputs, AI_LOG_IN_TEXT)));
       break;
     case IPC_MSG_EDIT_PLAN:
       ++observed.editCalls;
-      observed.editText = static_cast<const char*>(InputSlot(inputs, 0));
+      observed.editText = static_cast<const char*>(InputSlot(inputs, AI_EDIT_PLAN_IN_TEXT));
       break;
     default: break;
   }
@@ -127,7 +132,8 @@ std::int32_t Init(IPCProcessMsgFunction entry) {
 void SetCallback(IPCProcessMsgFunction entry) {
   IPCHostCallback callback = &Callback;
   const void* inputs[1] = {nullptr};
-  std::memcpy(&inputs[0], &callback, sizeof callback);  // the slot holds the function itself
+  std::memcpy(&inputs[AI_SET_CALLBACK_IN_CALLBACK], &callback,
+              sizeof callback);  // the slot holds the function itself
   entry(IPC_MSG_SET_CALLBACK, inputs, nullptr);
 }
 

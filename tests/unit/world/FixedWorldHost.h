@@ -59,32 +59,34 @@ using aihost::WriteVector;
 inline const void* Slot(const void* array, int index) { return aihost::SlotAt(array, index); }
 
 inline void AnswerPlayerIds(const void* outputs) {
-  if (Slot(outputs, 2) == nullptr) {
-    WriteInt(Slot(outputs, 0), kTeamCount);
-    WriteInt(Slot(outputs, 1), kOtherCount);
+  if (Slot(outputs, AI_GET_PLAYER_IDS_OUT_TEAM_IDS) == nullptr) {
+    WriteInt(Slot(outputs, AI_GET_PLAYER_IDS_OUT_TEAM_COUNT), kTeamCount);
+    WriteInt(Slot(outputs, AI_GET_PLAYER_IDS_OUT_OTHER_COUNT), kOtherCount);
     return;
   }
-  std::memcpy(Writable(Slot(outputs, 2)), kTeamIds, sizeof kTeamIds);
-  std::memcpy(Writable(Slot(outputs, 3)), kOtherIds, sizeof kOtherIds);
+  std::memcpy(Writable(Slot(outputs, AI_GET_PLAYER_IDS_OUT_TEAM_IDS)), kTeamIds, sizeof kTeamIds);
+  std::memcpy(Writable(Slot(outputs, AI_GET_PLAYER_IDS_OUT_OTHER_IDS)), kOtherIds,
+              sizeof kOtherIds);
 }
 
 inline void AnswerPlayer(const void* inputs, const void* outputs) {
-  const bool team = *static_cast<const unsigned char*>(Slot(inputs, 0)) != 0;
-  const std::int32_t id = ReadInt(Slot(inputs, 1));
+  const bool team =
+      *static_cast<const unsigned char*>(Slot(inputs, AI_GET_PLAYER_IN_TEAM_FLAG)) != 0;
+  const std::int32_t id = ReadInt(Slot(inputs, AI_GET_PLAYER_IN_ID));
   const double value = PlayerValue(team, id);
-  std::memcpy(Writable(Slot(outputs, 0)), &value, sizeof value);
-  WriteVector(Slot(outputs, 1), PlayerVectorA(id));
-  WriteVector(Slot(outputs, 2), PlayerVectorB(id));
+  std::memcpy(Writable(Slot(outputs, AI_GET_PLAYER_OUT_VALUE)), &value, sizeof value);
+  WriteVector(Slot(outputs, AI_GET_PLAYER_OUT_VECTOR_A), PlayerVectorA(id));
+  WriteVector(Slot(outputs, AI_GET_PLAYER_OUT_VECTOR_B), PlayerVectorB(id));
 }
 
 inline void AnswerFlags(const void* outputs) {
-  if (Slot(outputs, 1) == nullptr) {
-    WriteInt(Slot(outputs, 0), kFlagCount);
+  if (Slot(outputs, AI_GET_FLAGS_OUT_IDS) == nullptr) {
+    WriteInt(Slot(outputs, AI_GET_FLAGS_OUT_COUNT), kFlagCount);
     return;
   }
-  std::memcpy(Writable(Slot(outputs, 1)), kFlagIds, sizeof kFlagIds);
-  const auto* vectorsA = static_cast<const void* const*>(Slot(outputs, 2));
-  const auto* vectorsB = static_cast<const void* const*>(Slot(outputs, 3));
+  std::memcpy(Writable(Slot(outputs, AI_GET_FLAGS_OUT_IDS)), kFlagIds, sizeof kFlagIds);
+  const auto* vectorsA = static_cast<const void* const*>(Slot(outputs, AI_GET_FLAGS_OUT_VECTORS_A));
+  const auto* vectorsB = static_cast<const void* const*>(Slot(outputs, AI_GET_FLAGS_OUT_VECTORS_B));
   for (std::int32_t j = 0; j < kFlagCount; ++j) {
     WriteVector(vectorsA[j], FlagVectorA(kFlagIds[j]));
     WriteVector(vectorsB[j], FlagVectorB(kFlagIds[j]));

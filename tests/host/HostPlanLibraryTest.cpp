@@ -1,0 +1,140 @@
+// The host's plan through its C interface (ai/host_plan.h): the canonical text it writes, what it
+// reports when a change fails (and that the plan then stays exactly as it was), and its answers
+// outside the plan. The grammar of the texts themselves is tested with the applier
+// (EditTextTest, HostPlanTest), which this interface sits on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ai/host_plan.h"
+
+namespace {
+
+class Plan : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(plan, nullptr); }
+  void TearDown() override { ai_host_plan_destroy(plan); }
+  std::string Text() const { return ai_host_plan_text(plan); }
+
+  AI_HostPlan* plan = ai_host_plan_create();
+  AI_HostError error{};
+};
+
+TEST_F(Plan, StartsEmptyAndAnswersOutsideThePlanWithNullAndMinusOne) {
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(ai_host_plan_size(plan), 0);
+  ASSERT_EQ(ai_host_plan_set_text(plan, R"~(Kick("1", "2"))~", nullptr), 0);
+  EXPECT_STREQ(ai_host_plan_skill_name(plan, 0), "Kick");
+  EXPECT_EQ(ai_host_plan_param_count(plan, 0), 2);
+  EXPECT_STREQ(ai_host_plan_param(plan, 0, 1), "2");
+  for (const int index : {-1, 1}) {
+    EXPECT_EQ(ai_host_plan_skill_name(plan, index), nullptr) << index;
+    EXPECT_EQ(ai_host_plan_param_count(plan, index), -1) << index;
+    EXPECT_EQ(ai_host_plan_param(plan, index, 0), nullptr) << index;
+  }
+  EXPECT_EQ(ai_host_plan_param(plan, 0, -1), nullptr);
+  EXPECT_EQ(ai_host_plan_param(plan, 0, 2), nullptr);
+}
+
+TEST_F(Plan, WritesTheCanonicalTextWhateverTheSpacingItWasSetWith) {
+  ASSERT_EQ(ai_host_plan_set_text(plan, "\n  GoToPoint(\"1.5\", \"-2\")\r\n,\tKick(\"a\"\"b\") \n",
+                                  &error),
+            0)
+      << error.message;
+  EXPECT_EQ(Text(), R"~(GoToPoint("1.5", "-2"), Kick("a""b"))~");
+  EXPECT_STREQ(ai_host_plan_param(plan, 1, 0), "a\"b");  // stored with one quote, not doubled
+  EXPECT_EQ(error.offset, -1);                           // a success clears the report
+  EXPECT_STREQ(error.message, "");
+  ASSERT_EQ(ai_host_plan_set_text(plan, "", &error), 0);
+  EXPECT_EQ(ai_host_plan_size(plan), 0);
+}
+
+TEST_F(Plan, AppliesEachCommandToThePlanTheEarlierOnesLeft) {
+  ASSERT_EQ(ai_host_plan_set_text(plan, R"~(A("a"), B("b"), C("c"))~", nullptr), 0);
+  ASSERT_EQ(ai_host_plan_apply_edits(
+                plan, R"~(delete 0, insert 1 S("x, y"), set 0 T(), insert -1 E())~", &error),
+            0)
+      << error.message;
+  EXPECT_EQ(Text(), R"~(T(), S("x, y"), C("c"), E())~");
+  ASSERT_EQ(ai_host_plan_apply_edits(plan, "", &error), 0);  // the empty edit text
+  EXPECT_EQ(Text(), R"~(T(), S("x, y"), C("c"), E())~");
+}
+
+// Every refusal names the byte it found the problem at and leaves the plan, and the pointers it
+// handed out, as they were.
+TEST_F(Plan, RefusesAWholeEditTextAtItsFirstFaultAndKeepsThePlan) {
+  ASSERT_EQ(ai_host_plan_set_text(plan, R"~(A("a"), B("b"))~", nullptr), 0);
+  const char* const textBefore = ai_host_plan_text(plan);
+  const char* const nameBefore = ai_host_plan_skill_name(plan, 0);
+  const struct {
+    const char* edit;
+    int offset;
+    const char* says;
+  } cases[] = {
+      {"delete 0, set 1 X()", 10, "index 1 is outside the plan of 1 skill"},
+      {"clear, delete 0", 7, "outside the empty plan"},
+      {"insert -1 X(), set -1 Y()", 15, "index -1 is outside"},
+      {"delete 0, insert 0 K(\"1\")Q", 25, "expected ', ' before the next command"},
+      {"delete 0,delete 0", 8, "expected ', '"},
+      {"insert 0 K ick(\"1\")", 10, "expected '(' after the skill name K"},
+      {"insert 0 Kick(1)", 14, "'\"' to open a parameter"},
+      {"insert 0 Kick(\"1\", ", 19, "text ends"},
+      {"move 0 1", 0, "expected a command"},
+      {"delete 99999999999", 7, "does not fit a signed 32-bit int"},
+      {"delete 0, ", 10, "expected a command after ', '"},
+  };
+  for (const auto& c : cases) {
+    error = AI_HostError{};
+    EXPECT_NE(ai_host_plan_apply_edits(plan, c.edit, &error), 0) << c.edit;
+    EXPECT_EQ(error.offset, c.offset) << c.edit << ": " << error.message;
+    EXPECT_NE(std::string(error.message).find(c.says), std::string::npos)
+        << c.edit << ": " << error.message;
+    EXPECT_EQ(ai_host_plan_text(plan), textBefore) << c.edit;
+    EXPECT_EQ(ai_host_plan_skill_name(plan, 0), nameBefore) << c.edit;
+    EXPECT_EQ(Text(), R"~(A("a"), B("b"))~") << c.edit;
+    EXPECT_NE(ai_host_plan_apply_edits(plan, c.edit, nullptr), 0) << c.edit;  // error may be NULL
+  }
+}
+
+TEST_F(Plan, RefusesAMalformedPlanTextAndKeepsThePlan) {
+  ASSERT_EQ(ai_host_plan_set_text(plan, R"~(A("a"))~", nullptr), 0);
+  for (const char* text : {R"~(Kick("1") ; Turn("2"))~", R"~(Kick("1"), , Turn("2"))~",
+                           R"~(Kick("1"),)~", R"~(Kick("1)~", "Kick"}) {
+    EXPECT_NE(ai_host_plan_set_text(plan, text, &error), 0) << text;
+    EXPECT_GE(error.offset, 0) << text;
+    EXPECT_NE(error.message[0], '\0') << text;
+    EXPECT_EQ(Text(), R"~(A("a"))~") << text;
+  }
+}
+
+TEST(PlanArguments, NullIsRefusedOrAnsweredNeverDereferenced) {
+  AI_HostError error{};
+  EXPECT_NE(ai_host_plan_set_text(nullptr, "", &error), 0);
+  EXPECT_EQ(error.offset, -1);
+  EXPECT_STREQ(error.message, "the plan is NULL");
+  EXPECT_NE(ai_host_plan_apply_edits(nullptr, "", nullptr), 0);
+  AI_HostPlan* plan = ai_host_plan_create();
+  ASSERT_NE(plan, nullptr);
+  EXPECT_NE(ai_host_plan_set_text(plan, nullptr, &error), 0);
+  EXPECT_STREQ(error.message, "the text is NULL");
+  EXPECT_NE(ai_host_plan_apply_edits(plan, nullptr, &error), 0);
+  ai_host_plan_destroy(plan);
+  EXPECT_EQ(ai_host_plan_text(nullptr), nullptr);
+  EXPECT_EQ(ai_host_plan_size(nullptr), 0);
+  EXPECT_EQ(ai_host_plan_skill_name(nullptr, 0), nullptr);
+  EXPECT_EQ(ai_host_plan_param_count(nullptr, 0), -1);
+  EXPECT_EQ(ai_host_plan_param(nullptr, 0, 0), nullptr);
+  ai_host_plan_destroy(nullptr);
+}
+
+TEST(PlanErrors, ALongMessageIsCutToFitTheReport) {
+  AI_HostPlan* plan = ai_host_plan_create();
+  ASSERT_NE(plan, nullptr);
+  AI_HostError error{};
+  const std::string longName(400, 'K');
+  EXPECT_NE(ai_host_plan_apply_edits(plan, ("insert 0 " + longName + "(\"1\"").c_str(), &error), 0);
+  EXPECT_EQ(std::string(error.message).size(), AI_HOST_ERROR_MESSAGE_SIZE - 1u);
+  ai_host_plan_destroy(plan);
+}
+
+}  // namespace
