@@ -5,9 +5,11 @@
  * It loads the plug-in named on its command line, starts an instance, plays four cycles of a
  * match (a world refresh, then a planning request, with status codes 2, 3, 0, 3), applies each
  * edit text the plug-in answers with to its own plan, destroys the instance and prints the plan
- * it ended with. examples/example-hosts.toml plays the same match with ai-host run.
+ * it ended with. examples/example-hosts.toml plays the same match with ai-host run. A second
+ * argument plays that many cycles instead, the status codes repeating: host-check, loaded in
+ * place of the plug-in, needs 18 planning requests to check this host whole (docs/host-check.md).
  *
- *   minimal path/to/libAI.so        (AI.dll on Windows)
+ *   minimal path/to/libAI.so [CYCLES]        (AI.dll on Windows)
  *
  * Exit status 0 when every request was answered and every edit text applied, 1 otherwise.
  */
@@ -15,6 +17,7 @@
 #include <ai/ipc.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #ifdef _WIN32
@@ -23,7 +26,8 @@
 #include <dlfcn.h>
 #endif
 
-#define CYCLES 4
+#define DEFAULT_CYCLES 4
+#define MAX_CYCLES 10000
 
 /* The host callback carries no user pointer: the host keeps its state in a variable of its own. */
 static struct {
@@ -130,8 +134,8 @@ static IPCProcessMsgFunction entry_point(Library library) {
 #endif
 
 /* Plays the match on a loaded plug-in; returns the number of faults seen. */
-static int play(IPCProcessMsgFunction entry) {
-  static const int32_t statuses[CYCLES] = {2, 3, 0, 3};
+static int play(IPCProcessMsgFunction entry, int cycles) {
+  static const int32_t statuses[DEFAULT_CYCLES] = {2, 3, 0, 3};
   int32_t reply = 0;
   const void* init_outputs[1];
   const void* callback_inputs[1];
@@ -148,8 +152,8 @@ static int play(IPCProcessMsgFunction entry) {
   memcpy(&callback_inputs[AI_SET_CALLBACK_IN_CALLBACK], &host_callback, sizeof host_callback);
   entry(IPC_MSG_SET_CALLBACK, callback_inputs, NULL);
 
-  for (cycle = 0; cycle < CYCLES; ++cycle) {
-    host.status = statuses[cycle];
+  for (cycle = 0; cycle < cycles; ++cycle) {
+    host.status = statuses[cycle % DEFAULT_CYCLES];
     entry(IPC_MSG_UPDATE_WORLD, NULL, NULL);
     entry(IPC_MSG_PLAN, NULL, NULL);
     printf("cycle %d, status %ld: %s\n", cycle + 1, (long)host.status,
@@ -157,8 +161,8 @@ static int play(IPCProcessMsgFunction entry) {
   }
   entry(IPC_MSG_DESTROY, NULL, NULL);
 
-  if (host.edit_texts != CYCLES) {
-    fprintf(stderr, "%d edit texts for %d planning requests\n", host.edit_texts, CYCLES);
+  if (host.edit_texts != cycles) {
+    fprintf(stderr, "%d edit texts for %d planning requests\n", host.edit_texts, cycles);
     return 1;
   }
   return host.refused;
@@ -169,9 +173,11 @@ int main(int argc, char** argv) {
   IPCProcessMsgFunction entry;
   AI_HostError error;
   int faults;
+  int cycles = DEFAULT_CYCLES;
 
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s PLUGIN\n", argv[0]);
+  if (argc == 3) cycles = atoi(argv[2]);
+  if (argc < 2 || argc > 3 || cycles < 1 || cycles > MAX_CYCLES) {
+    fprintf(stderr, "usage: %s PLUGIN [CYCLES, 1 to %d]\n", argv[0], MAX_CYCLES);
     return 2;
   }
   host.plan = ai_host_plan_create();
@@ -188,7 +194,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   entry = entry_point(library);
-  faults = entry != NULL ? play(entry) : 1;
+  faults = entry != NULL ? play(entry, cycles) : 1;
   if (entry == NULL) fprintf(stderr, "%s exports no IPCProcessMsg\n", argv[1]);
   unload(library);
 

@@ -5,7 +5,8 @@
 #
 # For each command line of an sh block (a trailing "\" joins the next line; "&&" separates
 # commands; "# ..." after a command is a comment):
-# - A command that starts with build/bin/ai-host (after any NAME=value settings) is run here, from SOURCE_DIR, with build/
+# - A command that starts with a program of build/bin/ (ai-host, the example hosts; after any
+#   NAME=value settings) is run here, from SOURCE_DIR, with build/
 #   meaning BUILD_DIR. It must exit 0, or N when its comment says "exits N".
 # - Any other command must appear, as written, in .ci/run, scripts/ or a test script under
 #   tests/ (text search, blanks collapsed), or be on the allow-list below, with its reason.
@@ -89,7 +90,7 @@ check_command() {  # DOCUMENT LINE COMMAND EXPECTED_STATUS
   command=${command//my-config/turn-once}
   command=$(printf '%s' "$command" | tr -s ' \t' '  ' | sed 's/^ //; s/ $//')
   # A command may set environment variables for the run (NAME=value build/bin/ai-host ...).
-  if [[ $command =~ ^([A-Za-z_][A-Za-z0-9_]*=[^[:space:]]*[[:space:]])*build/bin/ai-host ]]; then
+  if [[ $command =~ ^([A-Za-z_][A-Za-z0-9_]*=[^[:space:]]*[[:space:]])*build/bin/[A-Za-z_-]+ ]]; then
     run_here "$1" "$2" "$command" "$4"
     return
   fi
