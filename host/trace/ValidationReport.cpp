@@ -1,7 +1,7 @@
 #include "host/trace/ValidationReport.h"
 
-#include "host/trace/TraceValue.h"
 #include "host/trace/ReportPage.h"
+#include "host/trace/TraceValue.h"
 
 namespace aihost {
 

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "ai/ipc.h"
-#include "host/plan/EditText.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/loading/SlotAccess.h"
+#include "host/plan/EditText.h"
 
 namespace {
 

@@ -154,6 +154,12 @@ TEST(HostCheck, HostileAnswersAreFailuresNeverCrashes) {
 }
 
 TEST(HostCheck, AHostThatThrowsFromItsCallbackGetsNothingBack) {
+#if defined(_WIN32) && !defined(_WIN64)
+  // On 32-bit Windows the MinGW runtime unwinds with tables of its own, which cannot see the
+  // frames of a -static DLL's separate runtime: an exception thrown by the test host cannot pass
+  // through host-check's frames to reach its catch, and the process ends before any of ours runs.
+  GTEST_SKIP() << "a host exception cannot unwind through a -static DLL on 32-bit Windows";
+#endif
   aihost::PluginSession session(aihost::PluginLibrary::LoadFresh(HostCheckLibrary()));
   session.Init();
   session.SetCallback([](int, const void*, const void*) { throw 42; });

@@ -10,8 +10,8 @@
 #include "abi/BuiltPlugins.h"
 #include "host/HostToolPaths.h"
 #include "host/Program.h"
-#include "host/trace/TraceValue.h"
 #include "host/trace/ReportPage.h"
+#include "host/trace/TraceValue.h"
 
 namespace {
 
