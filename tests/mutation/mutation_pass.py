@@ -104,7 +104,8 @@ def failed_tests(output):
         if line.startswith("The following tests FAILED"):
             listing = True
         elif listing and " - " in line:
-            names.append(line.split(" - ", 1)[1].rsplit(" (", 1)[0].strip())
+            name = line.split(" - ", 1)[1].rsplit(" (", 1)[0]
+            names.append(name.split("  # GetParam", 1)[0].strip())
     return names
 
 

@@ -12,6 +12,7 @@
 #include "plugin/CPlugin.h"
 #include "plugin/CurrentPlugin.h"
 #include "reliability/InjectionLoop.h"
+#include "reliability/ListInvariants.h"
 #include "reliability/PausedHost.h"
 #include "reliability/WorldScript.h"
 #include "world/CFlag.h"
@@ -25,14 +26,6 @@ using aihost::VectorValue;
 
 VectorValue ValueOf(const ai::Vector3D& vector) {
   return {vector.x, vector.y, vector.z, vector.tag};
-}
-
-template <typename Entry>
-void ExpectListInvariants(const ai::CStack<Entry>& list, const char* name) {
-  EXPECT_GE(list.count, 0) << name;
-  EXPECT_LE(list.count, list.capacity) << name;
-  EXPECT_EQ(list.items == nullptr, list.capacity == 0) << name;
-  EXPECT_EQ(list.capacity % list.growBy, 0) << name;
 }
 
 void ExpectPlayers(const ai::CStack<ai::CPlayer*>& list, const std::vector<std::int32_t>& ids,
