@@ -47,11 +47,19 @@ FAULTS = [
           "CopyPlaces(fresh + index, items + index - n, count - index + n);",
           "CopyPlaces(fresh + index, items + index, count - index + n);",
           "a shrinking removal copies the tail from the removed entry on, not after it"),
+    Fault("place-array-zero-bytes", "src/containers/PlaceArray.cpp",
+          "places == 0 ? sizeof(void*) : CheckedArrayBytes(places, sizeof(void*))",
+          "CheckedArrayBytes(places, sizeof(void*))",
+          "an array of 0 places is asked of realloc as 0 bytes",
+          equivalent="no caller asks for 0 places: CStack reallocates only to a capacity from"
+          " CapacityFor, which is at least growBy (32) places"),
 
     # Skills and their parameters
     Fault("skill-no-self-assign-guard", SKILL,
           "if (&source == this) return *this;", "",
           "assigning a skill to itself clears its parameters first and so loses them"),
+    # Survived until the injection loops ran over removals that shrink the array
+    # (tests/reliability/PlanEditInjectionTest.cpp): the list kept a dangling entry.
     Fault("skill-remove-deletes-first", SKILL,
           "  params.MakeGap(index, -1);\n  delete removed;",
           "  delete removed;\n  params.MakeGap(index, -1);",
@@ -81,6 +89,9 @@ FAULTS = [
     Fault("text-nul-written", WRITER,
           "if (c == '\\0') return;", "",
           "a parameter is written past its first NUL character"),
+    Fault("text-insertion-keeps-width", WRITER,
+          "  out.width(0);\n", "",
+          "a width set on the stream outlives the insertion of a skill and pads what follows"),
     Fault("text-whitespace-short", "src/skills/SkillTextCharacters.h",
           "c == ' ' || (c >= '\\t' && c <= '\\r')", "c == ' ' || c == '\\t' || c == '\\n'",
           "vertical tab, form feed and carriage return are no longer whitespace"),
@@ -109,6 +120,8 @@ FAULTS = [
           " nothing created or appended in between"),
 
     # The plan and its edit log
+    # Survived until the injection loops ran over removals that shrink the array
+    # (tests/reliability/PlanEditInjectionTest.cpp): the list kept a dangling entry.
     Fault("plan-delete-deletes-first", PLAN,
           "  skills.MakeGap(index, -1);\n  delete removed;",
           "  delete removed;\n  skills.MakeGap(index, -1);",
@@ -117,10 +130,12 @@ FAULTS = [
           'LogCommand("insert ", index, skill);', 'LogCommand("insert ", position, skill);',
           "an insert is logged with the position it landed at, not the index passed"),
     Fault("plan-insert-zero-at-end", PLAN,
-          "index >= 0 && index <= skills.count ? index", "index > 0 && index <= skills.count ? index",
+          "index >= 0 && index <= skills.count ? index",
+          "index > 0 && index <= skills.count ? index",
           "an insert at index 0 lands at the end"),
     Fault("plan-insert-count-at-end", PLAN,
-          "index >= 0 && index <= skills.count ? index", "index >= 0 && index < skills.count ? index",
+          "index >= 0 && index <= skills.count ? index",
+          "index >= 0 && index < skills.count ? index",
           "an insert at index count is sent to the end by the fallback instead",
           equivalent="the end is the position count: both branches store at the same place"),
     Fault("plan-set-logs-stored-skill", PLAN,
@@ -135,12 +150,24 @@ FAULTS = [
     Fault("plan-release-keeps-edits", PLAN,
           "  DeleteSkills();\n  DeleteEdits();\n}", "  DeleteSkills();\n}",
           "Release leaves the edit log as it was"),
+    Fault("plan-index-off-by-one", "src/plan/CActionPlan.h",
+          "index >= 0 && index < skills.count", "index >= 0 && index <= skills.count",
+          "GetSkill, SetSkill and DeleteSkill accept the index one past the end"),
+    Fault("plan-join-reserve-short", PLAN,
+          "length += edits.items[i]->size() + 2;", "length += edits.items[i]->size();",
+          "the joined text's reservation leaves out the separators",
+          equivalent="the reservation is only a capacity hint: the text is the same, and only how"
+          " often the string grows while joining changes, which the benchmarks measure"),
 
     # The plan exchange
     Fault("exchange-no-flag-0-call", EXCHANGE,
           "  textWanted = 0;\n  CallHost(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);\n\n",
           "",
           "the second plan-text call, with the flag 0, is skipped"),
+    Fault("exchange-copy-failure-no-flag-0", EXCHANGE,
+          "    textWanted = 0;\n    CallHost(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);\n    throw;",
+          "    throw;",
+          "when copying the plan text fails, the host is never told it may release its text"),
     Fault("exchange-parse-before-release", EXCHANGE,
           "  textWanted = 0;\n  CallHost(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);\n\n"
           "  plan.ParsePlanText(text);",
@@ -175,10 +202,16 @@ FAULTS = [
           "a name that merely begins with a registered name is accepted"),
 
     # The planning steps and the log line
+    # Survived until the planning-request table sent statuses other than 2 and 3.
     Fault("step-on-status-acts-from-3", "src/strategy/LSTestOnStatusStep.cpp",
           "if (AskHostStatus() != kStatusReady) return;",
           "if (AskHostStatus() < kStatusReady) return;",
           "lstest-on-status acts on every status of 3 or more"),
+    # Caught by the same rows of the planning-request table as the one above.
+    Fault("step-turn-acts-from-3", "src/strategy/TurnOnceStep.cpp",
+          "  if (AskHostStatus() != kStatusReady) return;\n  actionTaken = true;",
+          "  if (AskHostStatus() < kStatusReady) return;\n  actionTaken = true;",
+          "turn-once acts on the first status of 3 or more"),
     Fault("step-once-never-done", "src/strategy/LSTestOnceStep.cpp",
           "  actionPending = false;\n", "",
           "lstest-once acts on every request"),
@@ -217,6 +250,7 @@ FAULTS = [
     Fault("world-walk-unclamped", WORLD,
           "return std::min(NotNegative(reported), allocated);", "return NotNegative(reported);",
           "a count raised in the second call is walked beyond the arrays"),
+    # Survived until WorldRefreshInProcess.PlayersKeepTheIdAskedForWhateverTheHostWritesIntoIt.
     Fault("world-id-from-slot", WORLD,
           "    player->id = id;", "    player->id = query.id;",
           "a player takes the id the host left in the input slot, not the id asked for"),
@@ -231,6 +265,7 @@ FAULTS = [
           "a new player's value is 0.0, not -1.0"),
 
     # The entry point
+    # Survived until InstanceLifetime (tests/reliability) counted the blocks after repeated inits.
     Fault("entry-init-keeps-previous", ENTRY,
           "  delete CurrentPlugin();\n  SetCurrentPlugin(created.release());",
           "  SetCurrentPlugin(created.release());",
@@ -238,6 +273,8 @@ FAULTS = [
     Fault("entry-destroy-leaves-pointer", ENTRY,
           "  delete CurrentPlugin();\n  SetCurrentPlugin(nullptr);", "  delete CurrentPlugin();",
           "destroy leaves the current-instance pointer dangling"),
+    # Survived until the planning-request row LSTestOnceDoesNotActBeforeItHasACallback: only the
+    # one-shot flag, used up unseen, shows the difference.
     Fault("entry-ready-without-callback", ENTRY,
           "return plugin != nullptr && plugin->callback != nullptr ? plugin : nullptr;",
           "return plugin;",

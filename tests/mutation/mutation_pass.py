@@ -26,6 +26,8 @@ from pathlib import Path
 from faults import FAULTS
 
 ROOT = Path(__file__).resolve().parents[2]
+# The exit status of --check for stale rows: what CTest counts as a skipped test.
+STALE_ROWS = 77
 
 
 def parse_arguments():
@@ -37,7 +39,8 @@ def parse_arguments():
     parser.add_argument("--timeout", type=int, default=120, help="seconds per test")
     parser.add_argument("--list", action="store_true", help="print the table and stop")
     parser.add_argument("--check", action="store_true",
-                        help="only report the stale rows, without building anything")
+                        help=f"only report the stale rows, without building anything (exit"
+                        f" status {STALE_ROWS} when there are some)")
     return parser.parse_args()
 
 
@@ -141,7 +144,8 @@ def plant(copy, build, fault, args):
             return "NO BUILD", output.strip().splitlines()[-1] if output.strip() else ""
         passed, names, _ = test_copy(build, args.jobs, args.timeout)
         if not passed:
-            return "caught", describe_catch(names)
+            stale_mark = " (its row says equivalent: drop that)" if fault.equivalent else ""
+            return "caught", describe_catch(names) + stale_mark
         if fault.equivalent:
             return "equivalent", fault.equivalent
         return "SURVIVED", fault.plants
@@ -166,16 +170,17 @@ def print_table(faults):
 def report_stale(faults):
     stale = [fault for fault in faults if text_count(ROOT, fault) != 1]
     for fault in stale:
-        print(f"STALE {fault.id} ({fault.file}): found {text_count(ROOT, fault)} times")
+        print(f"STALE {fault.id} ({fault.file}): original text found"
+              f" {text_count(ROOT, fault)} times, not once")
     print(f"{len(faults) - len(stale)} of {len(faults)} rows apply")
-    return 1 if stale else 0
+    return STALE_ROWS if stale else 0
 
 
 def summary(results, seconds):
     counts = {}
     for _, verdict, _ in results:
         counts[verdict] = counts.get(verdict, 0) + 1
-    applied = sum(counts.get(v, 0) for v in ("caught", "SURVIVED", "equivalent"))
+    visible = counts.get("caught", 0) + counts.get("SURVIVED", 0)
     for heading, verdict in (("Survived", "SURVIVED"), ("Known equivalents (survive by design)",
                                                         "equivalent"),
                              ("Stale rows (update the original text)", "STALE"),
@@ -185,10 +190,10 @@ def summary(results, seconds):
             print(f"\n{heading}:")
             for fault, detail in rows:
                 print(f"  {fault.id} ({fault.file}): {detail}")
-    print(f"\ncaught {counts.get('caught', 0)} of {applied}"
-          f" ({counts.get('equivalent', 0)} equivalent, {counts.get('SURVIVED', 0)} survived,"
-          f" {counts.get('STALE', 0)} stale, {counts.get('NO BUILD', 0)} not building)"
-          f" in {seconds:.0f} s")
+    # Equivalent faults change nothing a test could see, so they are not part of the score.
+    print(f"\ncaught {counts.get('caught', 0)} of {visible}"
+          f" ({counts.get('equivalent', 0)} more shown equivalent, {counts.get('STALE', 0)} stale,"
+          f" {counts.get('NO BUILD', 0)} not building) in {seconds:.0f} s")
     return all(v in ("caught", "equivalent") for _, v, _ in results)
 
 
