@@ -37,7 +37,9 @@ namespace {
 using faultinjection::IsLiveTrackedBlock;
 
 // A parameter too long to live inside its string object, so that it is a block of its own.
-std::string LongParam(int i) { return "a parameter too long for a short string " + std::to_string(i); }
+std::string LongParam(int i) {
+  return "a parameter too long for a short string " + std::to_string(i);
+}
 
 ai::CHighSkill* NewSkill(int i) {
   ai::CHighSkill* skill = nullptr;
