@@ -16,14 +16,14 @@ is stale.
 """
 
 import argparse
-import os
 import shutil
 import subprocess
 import sys
 import time
 from pathlib import Path
 
-from faults import FAULTS
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from faults import FAULTS  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 # The exit status of --check for stale rows: what CTest counts as a skipped test.
@@ -129,19 +129,24 @@ def describe_catch(names):
     return f"caught by {len(names)} test(s): {shown}{more}" if names else "caught"
 
 
+def first_error(output):
+    lines = output.strip().splitlines() or [""]
+    return next((line for line in lines if "error" in line), lines[-1]).strip()
+
+
 def plant(copy, build, fault, args):
     """Applies one fault, builds, tests, restores. Returns (verdict, detail)."""
     occurrences = text_count(copy, fault)
     if occurrences != 1:
         where = "not found" if occurrences == 0 else f"found {occurrences} times"
-        return "STALE", f"original text {where} in {fault.file}"
+        return "STALE", f"original text {where}; it plants: {fault.plants}"
     path = copy / fault.file
     clean = path.read_text()
     path.write_text(clean.replace(fault.original, fault.replacement, 1))
     try:
         code, output = build_copy(build, args.jobs)
         if code != 0:
-            return "NO BUILD", output.strip().splitlines()[-1] if output.strip() else ""
+            return "NO BUILD", first_error(output)
         passed, names, _ = test_copy(build, args.jobs, args.timeout)
         if not passed:
             stale_mark = " (its row says equivalent: drop that)" if fault.equivalent else ""
@@ -171,7 +176,7 @@ def report_stale(faults):
     stale = [fault for fault in faults if text_count(ROOT, fault) != 1]
     for fault in stale:
         print(f"STALE {fault.id} ({fault.file}): original text found"
-              f" {text_count(ROOT, fault)} times, not once")
+              f" {text_count(ROOT, fault)} times, not once; it plants: {fault.plants}")
     print(f"{len(faults) - len(stale)} of {len(faults)} rows apply")
     return STALE_ROWS if stale else 0
 
