@@ -32,6 +32,7 @@ struct Request {
   std::vector<int> calls;
   std::optional<std::string> editText;  // nullopt: no IPC_MSG_EDIT_PLAN at all
   bool newInstanceFirst = false;        // IPC_MSG_DESTROY, then a new instance, before it
+  bool beforeCallback = false;          // sent to a new instance before IPC_MSG_SET_CALLBACK
 };
 
 Request Answering(std::optional<std::string> planText, std::optional<std::int32_t> status,
@@ -41,6 +42,12 @@ Request Answering(std::optional<std::string> planText, std::optional<std::int32_
 
 Request AfterNewInstance(Request request) {
   request.newInstanceFirst = true;
+  return request;
+}
+
+// The request reaches a new instance that has no callback yet; the callback follows it.
+Request BeforeCallback(Request request) {
+  request.beforeCallback = true;
   return request;
 }
 
@@ -96,11 +103,16 @@ TEST_P(PlanningRequest, HostSeesTheCallsAndTheEditText) {
       session->Destroy();
       session->Start();
     }
+    if (request.beforeCallback) {
+      session->Destroy();
+      session->Init();
+    }
     host.script.planText = request.planText;
     host.script.status = request.status;
     host.ClearCalls();
     session->Plan();
     Expect(request);
+    if (request.beforeCallback) session->SetCallback();
   }
 }
 
@@ -111,6 +123,10 @@ const std::vector<int> kStatusAndEdit = {kStatus, kEdit};
 const std::vector<int> kActing = {kStatus, kLog, kPlanText, kPlanText, kEdit};
 const std::vector<int> kActingRefused = {kStatus, kLog, kPlanText, kPlanText};
 const std::vector<int> kEditOnly = {kEdit};
+
+// Statuses that only 3 is equal to, on either side of it and at the ends of the range.
+constexpr std::int32_t kLargeStatus = INT32_MAX;
+constexpr std::int32_t kSmallestStatus = INT32_MIN;
 
 const std::string kTwoSkills = R"(GoToPoint("1.5", "-2"), Kick("10"))";
 const std::string kUnknown = R"(Kick("1"), Dribble("2"), Turn("3"))";
@@ -125,6 +141,17 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"LSTestOnceAddsAtTheEndWithIndexMinusOne",
                  "lstest-once",
                  {Answering(kTwoSkills, std::nullopt, kReadAndEdit, kLSTestOnceInsert)}},
+        Sequence{
+            "LSTestOnceAsksNoStatusAndActsWhateverItIs",
+            "lstest-once",
+            {Answering("", 4, kReadAndEdit, kLSTestOnceInsert),
+             Answering("", kLargeStatus, kReadAndEdit, ""), Answering("", -3, kReadAndEdit, ""),
+             Answering("", kSmallestStatus, kReadAndEdit, ""), Answering("", 0, kReadAndEdit, ""),
+             Answering("", 3, kReadAndEdit, "")}},
+        Sequence{"LSTestOnceDoesNotActBeforeItHasACallback",
+                 "lstest-once",
+                 {BeforeCallback(Answering("", 3, {}, std::nullopt)),
+                  Answering("", 3, kReadAndEdit, kLSTestOnceInsert)}},
         Sequence{"LSTestOnceKeepsItsFlagAcrossANewInstance",
                  "lstest-once",
                  {Answering("", 3, kReadAndEdit, kLSTestOnceInsert),
@@ -139,6 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
                   Answering("", 3, kReadStatusAndEdit, kLSTestOnStatusInsert),
                   Answering("", 3, kReadStatusAndEdit, kLSTestOnStatusInsert),
                   Answering("", 2, kReadStatusAndEdit, "")}},
+        Sequence{"LSTestOnStatusActsOnNoOtherStatus",
+                 "lstest-on-status",
+                 {Answering("", 4, kReadStatusAndEdit, ""),
+                  Answering("", kLargeStatus, kReadStatusAndEdit, ""),
+                  Answering("", -3, kReadStatusAndEdit, ""),
+                  Answering("", kSmallestStatus, kReadStatusAndEdit, ""),
+                  Answering("", 0, kReadStatusAndEdit, ""),
+                  Answering("", 3, kReadStatusAndEdit, kLSTestOnStatusInsert)}},
         Sequence{"LSTestOnStatusCountsAnUnwrittenStatusAsZero",
                  "lstest-on-status",
                  {Answering("", std::nullopt, kReadStatusAndEdit, "")}},
@@ -152,6 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
                   Answering(kTwoSkills, 2, kStatusAndEdit, ""),
                   Answering(kTwoSkills, 3, kActing, kTurnOnceInsert),
                   Answering(kTwoSkills, 3, kEditOnly, "")}},
+        Sequence{"TurnOnceActsOnNoOtherStatus",
+                 "turn-once",
+                 {Answering(kTwoSkills, 4, kStatusAndEdit, ""),
+                  Answering(kTwoSkills, kLargeStatus, kStatusAndEdit, ""),
+                  Answering(kTwoSkills, -3, kStatusAndEdit, ""),
+                  Answering(kTwoSkills, kSmallestStatus, kStatusAndEdit, ""),
+                  Answering(kTwoSkills, 0, kStatusAndEdit, ""),
+                  Answering(kTwoSkills, 3, kActing, kTurnOnceInsert)}},
         Sequence{"TurnOnceCountsAnUnwrittenStatusAsZero",
                  "turn-once",
                  {Answering("", std::nullopt, kStatusAndEdit, "")}},
@@ -166,9 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{
             "ReplaceFirstIsAConfigurationLikeTheOthers",
             "replace-first",
-            {Answering(kTwoSkills, 3, kReadAndEdit, R"(delete 0, insert 0 GoToPoint("0", "0"))"),
-             Answering("", 3, kReadAndEdit, R"(insert 0 GoToPoint("0", "0"))"),
-             Answering(kUnknown, 3, kRead, std::nullopt)}}),
+            {Answering(kTwoSkills, 4, kReadAndEdit, R"(delete 0, insert 0 GoToPoint("0", "0"))"),
+             Answering("", -3, kReadAndEdit, R"(insert 0 GoToPoint("0", "0"))"),
+             Answering(kUnknown, kLargeStatus, kRead, std::nullopt)}}),
     [](const testing::TestParamInfo<Sequence>& info) { return std::string(info.param.label); });
 
 // Which plan texts each configuration's registry accepts: an accepted text gets the

@@ -9,10 +9,10 @@
 #include <ostream>
 #include <tuple>
 
-#include "containers/CStackInvariants.h"
 #include "plugin/CPlugin.h"
 #include "plugin/HostCall.h"
 #include "reliability/InjectionLoop.h"
+#include "reliability/ListInvariants.h"
 #include "reliability/PausedHost.h"
 #include "reliability/WorldScript.h"
 #include "world/CFlag.h"
@@ -26,12 +26,6 @@ using aihost::VectorValue;
 
 VectorValue ValueOf(const ai::Vector3D& vector) {
   return {vector.x, vector.y, vector.z, vector.tag};
-}
-
-template <typename Entry>
-void ExpectListInvariants(const ai::CStack<Entry>& list, const char* name) {
-  const char* broken = ai::BrokenCStackInvariant(list);
-  EXPECT_EQ(broken, nullptr) << name << ": " << broken;
 }
 
 void ExpectPlayers(const ai::CStack<ai::CPlayer*>& list, const std::vector<std::int32_t>& ids,

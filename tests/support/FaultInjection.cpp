@@ -237,6 +237,12 @@ void StartTracking() {
 
 void StopTracking() { state.tracking = false; }
 long LiveTrackedBlocks() { return static_cast<long>(state.trackedCount); }
+bool IsLiveTrackedBlock(const void* block) {
+  for (std::size_t i = state.trackedCount; i-- > 0;) {
+    if (state.tracked[i] == block) return true;
+  }
+  return false;
+}
 bool TrackingOverflowed() { return state.trackingOverflowed; }
 
 }  // namespace faultinjection

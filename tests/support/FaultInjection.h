@@ -58,6 +58,8 @@ void StartTracking();
 void StopTracking();
 // Blocks allocated while tracking that have not been freed yet.
 long LiveTrackedBlocks();
+// Whether `block` is one of them: the start of a block allocated while tracking and not freed.
+bool IsLiveTrackedBlock(const void* block);
 // True when more blocks were live at once than the table holds; the count is then unreliable.
 bool TrackingOverflowed();
 

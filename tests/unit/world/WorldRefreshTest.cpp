@@ -180,5 +180,23 @@ TEST_F(WorldRefreshInProcess, IdsTheHostLeavesUnwrittenReadAsZero) {
   EXPECT_EQ(IdsOf(plugin->flags), (std::vector<std::int32_t>{0, 0}));
 }
 
+// A host that writes into the id slot it was given: each player keeps the id it was asked for.
+void AnswerThenOverwriteTheId(int message, const void* inputs, const void* outputs) {
+  aihost::RecordingHost::Callback(message, inputs, outputs);
+  if (message != IPC_MSG_GET_PLAYER) return;
+  const std::int32_t scribbled = -1;
+  std::memcpy(const_cast<void*>(static_cast<const void* const*>(inputs)[1]), &scribbled,
+              sizeof scribbled);
+}
+
+TEST_F(WorldRefreshInProcess, PlayersKeepTheIdAskedForWhateverTheHostWritesIntoIt) {
+  host.script.teamIds = std::vector<std::int32_t>{7, 9};
+  host.script.otherIds = std::vector<std::int32_t>{4};
+  plugin->callback = &AnswerThenOverwriteTheId;
+  Refresh();
+  EXPECT_EQ(IdsOf(plugin->teamPlayers), (std::vector<std::int32_t>{7, 9}));
+  EXPECT_EQ(IdsOf(plugin->otherPlayers), (std::vector<std::int32_t>{4}));
+}
+
 }  // namespace
 }  // namespace ai

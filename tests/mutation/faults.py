@@ -1,0 +1,285 @@
+"""The planted faults of the mutation pass (mutation_pass.py), one row each:
+
+  Fault(id, file, original, replacement, plants, equivalent=None)
+
+`original` is an exact piece of the file (it must occur there exactly once; "\\n" joins lines where
+one line is not unique) and `replacement` what the slip turns it into. `plants` says what the fault
+does to the plug-in. Each fault is a realistic slip, one per row; when the code it names moves on,
+update the text here (the pass reports the row STALE until then).
+
+A fault that survives is either caught by a new or sharpened test, named in a comment above its
+row, or is shown to change nothing any host or caller can see, with the reason in `equivalent`.
+"""
+
+from collections import namedtuple
+
+Fault = namedtuple("Fault", "id file original replacement plants equivalent", defaults=(None,))
+
+STACK = "src/containers/CStack.h"
+SKILL = "src/skills/CHighSkill.cpp"
+READER = "src/skills/SkillTextReader.cpp"
+WRITER = "src/skills/SkillTextWriter.cpp"
+PLAN = "src/plan/CActionPlan.cpp"
+EXCHANGE = "src/plan/PlanExchange.cpp"
+PARSE = "src/plan/ParsePlanText.cpp"
+WORLD = "src/world/WorldRefresh.cpp"
+ENTRY = "src/plugin/IPCProcessMsg.cpp"
+
+FAULTS = [
+    # Containers
+    Fault("stack-no-margin", STACK,
+          "if (places - newCount < growBy / 2) places += growBy;", "",
+          "a new capacity without the margin of growBy / 2 free places"),
+    Fault("stack-eager-shrink", STACK,
+          "capacity - newCount > 2 * growBy", "capacity - newCount > growBy",
+          "the array shrinks once more than growBy places are free, not 2 * growBy"),
+    Fault("stack-no-round-up", STACK,
+          "if (newCount % growBy != 0) places += growBy;", "",
+          "the capacity rounded down to a multiple of growBy"),
+    Fault("stack-gap-drops-last", STACK,
+          "CopyPlaces(array + index + n, array + index, count - index);",
+          "CopyPlaces(array + index + n, array + index, count - index - 1);",
+          "opening a gap in place moves one entry too few: the last entry is lost"),
+    Fault("stack-reset-keeps-count", STACK,
+          "    items = nullptr;\n    count = 0;", "    items = nullptr;",
+          "Reset releases the array but leaves the count"),
+    Fault("stack-fresh-array-tail", STACK,
+          "CopyPlaces(fresh + index, items + index - n, count - index + n);",
+          "CopyPlaces(fresh + index, items + index, count - index + n);",
+          "a shrinking removal copies the tail from the removed entry on, not after it"),
+    Fault("place-array-zero-bytes", "src/containers/PlaceArray.cpp",
+          "places == 0 ? sizeof(void*) : CheckedArrayBytes(places, sizeof(void*))",
+          "CheckedArrayBytes(places, sizeof(void*))",
+          "an array of 0 places is asked of realloc as 0 bytes",
+          equivalent="no caller asks for 0 places: CStack reallocates only to a capacity from"
+          " CapacityFor, which is at least growBy (32) places"),
+
+    # Skills and their parameters
+    Fault("skill-no-self-assign-guard", SKILL,
+          "if (&source == this) return *this;", "",
+          "assigning a skill to itself clears its parameters first and so loses them"),
+    # Survived until the injection loops ran over removals that shrink the array
+    # (tests/reliability/PlanEditInjectionTest.cpp): the list kept a dangling entry.
+    Fault("skill-remove-deletes-first", SKILL,
+          "  params.MakeGap(index, -1);\n  delete removed;",
+          "  delete removed;\n  params.MakeGap(index, -1);",
+          "RemoveParam deletes the string before its entry leaves the list"),
+    Fault("skill-set-param-new-string", SKILL,
+          "*params.items[index] = text;", "params.items[index] = new std::string(text);",
+          "SetParam stores a new string instead of assigning into the stored one"),
+    Fault("skill-clear-keeps-strings", SKILL,
+          "  for (std::int32_t i = 0; i < params.count; ++i) delete params.items[i];\n"
+          "  params.Reset();",
+          "  params.Reset();",
+          "ClearParams forgets its strings without deleting them"),
+    Fault("skill-index-off-by-one", "src/skills/CHighSkill.h",
+          "index >= 0 && index < params.count", "index >= 0 && index <= params.count",
+          "GetParam, SetParam and RemoveParam accept the index one past the end"),
+    Fault("skill-name-typo", "src/skills/CGoToPointHighSkill.h",
+          'return "GoToPoint";', 'return "GotoPoint";',
+          "the GoToPoint skill names itself GotoPoint"),
+
+    # Skill text
+    Fault("text-quotes-not-doubled", WRITER,
+          "if (c == '\"') out += '\"';", "",
+          "a double quote inside a parameter is written once, not doubled"),
+    Fault("text-separator-without-blank", WRITER,
+          'if (i > 0) text += ", ";', 'if (i > 0) text += ",";',
+          'parameters are separated by "," without the blank'),
+    Fault("text-nul-written", WRITER,
+          "if (c == '\\0') return;", "",
+          "a parameter is written past its first NUL character"),
+    Fault("text-insertion-keeps-width", WRITER,
+          "  out.width(0);\n", "",
+          "a width set on the stream outlives the insertion of a skill and pads what follows"),
+    Fault("text-whitespace-short", "src/skills/SkillTextCharacters.h",
+          "c == ' ' || (c >= '\\t' && c <= '\\r')", "c == ' ' || c == '\\t' || c == '\\n'",
+          "vertical tab, form feed and carriage return are no longer whitespace"),
+    Fault("text-name-no-underscore", "src/skills/SkillTextCharacters.h",
+          " || c == '_';", ";",
+          "a name can no longer begin with an underscore"),
+    Fault("text-nul-passed-over", READER,
+          "while (c != kEndOfText && c != '\\0' && !IsNameStart(c))",
+          "while (c != kEndOfText && !IsNameStart(c))",
+          "a NUL before a name is passed over instead of ending the text"),
+    Fault("text-one-raw-read", READER,
+          "    text.RawWithinSkill();\n    text.RawWithinSkill();", "    text.RawWithinSkill();",
+          "one raw read after a separator instead of two"),
+    Fault("text-long-param-loses-block", READER,
+          "      param.append(block, used);\n      used = 0;", "      used = 0;",
+          "a parameter longer than the reader's block loses the full blocks"),
+    Fault("text-read-keeps-params", READER,
+          "  ClearParams();\n  SkillTextSource text(in);", "  SkillTextSource text(in);",
+          "ReadParams appends to the parameters a skill already has"),
+    Fault("text-separator-end-not-refused", READER,
+          "int RawWithinSkill() { return Required(Raw()); }",
+          "int RawWithinSkill() { return Raw(); }",
+          "a text that ends within the two characters after a separator is not refused there",
+          equivalent="the next read is the skipping read of ReadQuotedParam, which refuses the"
+          " end of the text itself: the same TruncatedSkillText comes one read later, with"
+          " nothing created or appended in between"),
+
+    # The plan and its edit log
+    # Survived until the injection loops ran over removals that shrink the array
+    # (tests/reliability/PlanEditInjectionTest.cpp): the list kept a dangling entry.
+    Fault("plan-delete-deletes-first", PLAN,
+          "  skills.MakeGap(index, -1);\n  delete removed;",
+          "  delete removed;\n  skills.MakeGap(index, -1);",
+          "DeleteSkill deletes the skill before its entry leaves the list"),
+    Fault("plan-insert-logs-landed", PLAN,
+          'LogCommand("insert ", index, skill);', 'LogCommand("insert ", position, skill);',
+          "an insert is logged with the position it landed at, not the index passed"),
+    Fault("plan-insert-zero-at-end", PLAN,
+          "index >= 0 && index <= skills.count ? index",
+          "index > 0 && index <= skills.count ? index",
+          "an insert at index 0 lands at the end"),
+    Fault("plan-insert-count-at-end", PLAN,
+          "index >= 0 && index <= skills.count ? index",
+          "index >= 0 && index < skills.count ? index",
+          "an insert at index count is sent to the end by the fallback instead",
+          equivalent="the end is the position count: both branches store at the same place"),
+    Fault("plan-set-logs-stored-skill", PLAN,
+          'LogCommand("set ", index, skill);', 'LogCommand("set ", index, skills.items[index]);',
+          "a set is logged with the stored skill's text (its old name), not the given skill's"),
+    Fault("plan-clear-not-logged", PLAN,
+          '  DeleteSkills();\n  LogCommand("clear");', "  DeleteSkills();",
+          "Clear logs no command"),
+    Fault("plan-join-without-blank", PLAN,
+          'if (i > 0) text += ", ";', 'if (i > 0) text += ",";',
+          'edit commands are joined with "," without the blank'),
+    Fault("plan-release-keeps-edits", PLAN,
+          "  DeleteSkills();\n  DeleteEdits();\n}", "  DeleteSkills();\n}",
+          "Release leaves the edit log as it was"),
+    Fault("plan-index-off-by-one", "src/plan/CActionPlan.h",
+          "index >= 0 && index < skills.count", "index >= 0 && index <= skills.count",
+          "GetSkill, SetSkill and DeleteSkill accept the index one past the end"),
+    Fault("plan-join-reserve-short", PLAN,
+          "length += edits.items[i]->size() + 2;", "length += edits.items[i]->size();",
+          "the joined text's reservation leaves out the separators",
+          equivalent="the reservation is only a capacity hint: the text is the same, and only how"
+          " often the string grows while joining changes, which the benchmarks measure"),
+
+    # The plan exchange
+    Fault("exchange-no-flag-0-call", EXCHANGE,
+          "  textWanted = 0;\n  CallHost(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);\n\n",
+          "",
+          "the second plan-text call, with the flag 0, is skipped"),
+    Fault("exchange-copy-failure-no-flag-0", EXCHANGE,
+          "    textWanted = 0;\n    CallHost(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);\n    throw;",
+          "    throw;",
+          "when copying the plan text fails, the host is never told it may release its text"),
+    Fault("exchange-parse-before-release", EXCHANGE,
+          "  textWanted = 0;\n  CallHost(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);\n\n"
+          "  plan.ParsePlanText(text);",
+          "  plan.ParsePlanText(text);\n  textWanted = 0;\n"
+          "  CallHost(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);",
+          "the plan text is parsed before the host is told it may release it"),
+    Fault("exchange-null-text-read", EXCHANGE,
+          "if (hostText != nullptr) text = hostText;", "text = hostText;",
+          "a null plan text is read as a string"),
+    Fault("exchange-commit-no-release", EXCHANGE,
+          "  CallHost(IPC_MSG_EDIT_PLAN, inputs, nullptr);\n  plan.Release();",
+          "  CallHost(IPC_MSG_EDIT_PLAN, inputs, nullptr);",
+          "CommitEdits leaves the plan's skills and commands in it"),
+    Fault("parse-keeps-old-edits", PARSE,
+          "  DeleteEdits();\n  BorrowedTextBuffer", "  BorrowedTextBuffer",
+          "ParsePlanText does not empty the edit log first"),
+    Fault("parse-unknown-skipped", PARSE,
+          "if (skill == nullptr) throw UnknownHighSkill();", "if (skill == nullptr) continue;",
+          "an unknown skill name is passed over instead of refused"),
+
+    # The skill registries
+    Fault("registry-standup-as-kick", "src/plan/StandardSkillRegistry.cpp",
+          '{"StandUp", &CreateDefault<CStandUpHighSkill>},',
+          '{"StandUp", &CreateDefault<CKickHighSkill>},',
+          "lstest-once and lstest-on-status read StandUp as a Kick (turn-once's row)"),
+    Fault("registry-turn-to-ball-typo", "src/plan/TurnOnceSkillRegistry.cpp",
+          '{"TurnToBall", &CreateDefault<CKickHighSkill>},',
+          '{"TurnToball", &CreateDefault<CKickHighSkill>},',
+          "turn-once no longer knows TurnToBall"),
+    Fault("registry-prefix-match", "src/plan/SkillRegistry.h",
+          "if (name == entry.name)", "if (name.compare(0, entry.name.size(), entry.name) == 0)",
+          "a name that merely begins with a registered name is accepted"),
+
+    # The planning steps and the log line
+    # Survived until the planning-request table sent statuses other than 2 and 3.
+    Fault("step-on-status-acts-from-3", "src/strategy/LSTestOnStatusStep.cpp",
+          "if (AskHostStatus() != kStatusReady) return;",
+          "if (AskHostStatus() < kStatusReady) return;",
+          "lstest-on-status acts on every status of 3 or more"),
+    # Caught by the same rows of the planning-request table as the one above.
+    Fault("step-turn-acts-from-3", "src/strategy/TurnOnceStep.cpp",
+          "  if (AskHostStatus() != kStatusReady) return;\n  actionTaken = true;",
+          "  if (AskHostStatus() < kStatusReady) return;\n  actionTaken = true;",
+          "turn-once acts on the first status of 3 or more"),
+    Fault("step-once-never-done", "src/strategy/LSTestOnceStep.cpp",
+          "  actionPending = false;\n", "",
+          "lstest-once acts on every request"),
+    Fault("step-once-reads-after-test", "src/strategy/LSTestOnceStep.cpp",
+          "  ReadHostPlan(plan);\n  if (!actionPending) return;",
+          "  if (!actionPending) return;\n  ReadHostPlan(plan);",
+          "lstest-once reads the plan text only on the request that acts"),
+    Fault("step-turn-flag-after-read", "src/strategy/TurnOnceStep.cpp",
+          "  actionTaken = true;\n  plugin.Log(\"Planning action ~!\");\n  ReadHostPlan(plan);",
+          "  plugin.Log(\"Planning action ~!\");\n  ReadHostPlan(plan);\n  actionTaken = true;",
+          "turn-once counts a request whose plan text is refused as not having acted"),
+    Fault("step-turn-status-first", "src/strategy/TurnOnceStep.cpp",
+          "  if (actionTaken) return;\n  if (AskHostStatus() != kStatusReady) return;",
+          "  if (AskHostStatus() != kStatusReady) return;\n  if (actionTaken) return;",
+          "turn-once still asks for the status after it has acted"),
+    Fault("request-no-empty-commit", "src/strategy/PlanningRequest.cpp",
+          "  CommitEdits(plan);", "  if (plan.edits.count > 0) CommitEdits(plan);",
+          "a request without changes sends no edit text"),
+    Fault("log-cut-one-early", "src/plugin/Log.cpp",
+          "kBufferBytes = AI_LOG_MAX_CHARS + 1;", "kBufferBytes = AI_LOG_MAX_CHARS;",
+          "a long log line is cut after 1022 characters, not 1023"),
+
+    # The world refresh and the world objects
+    Fault("world-other-as-team", WORLD,
+          "  query.teamFlag = false;", "  query.teamFlag = true;",
+          "the second player list is queried as the own team"),
+    Fault("world-flags-not-deleted", "src/world/ClearWorld.cpp",
+          "  DeleteAllAndReset(flags);", "  flags.Reset();",
+          "ClearWorld forgets the flags without deleting them"),
+    Fault("world-not-cleared", WORLD,
+          "  plugin.ClearWorld();\n  RefreshPlayers(plugin);", "  RefreshPlayers(plugin);",
+          "a refresh appends to the previous world instead of replacing it"),
+    Fault("world-second-flag-call-at-0", WORLD,
+          "  if (size == 0) return;\n", "",
+          "the second flag call is made also when the host reports no flags"),
+    Fault("world-walk-unclamped", WORLD,
+          "return std::min(NotNegative(reported), allocated);", "return NotNegative(reported);",
+          "a count raised in the second call is walked beyond the arrays"),
+    # Survived until WorldRefreshInProcess.PlayersKeepTheIdAskedForWhateverTheHostWritesIntoIt.
+    Fault("world-id-from-slot", WORLD,
+          "    player->id = id;", "    player->id = query.id;",
+          "a player takes the id the host left in the input slot, not the id asked for"),
+    Fault("world-negative-count", WORLD,
+          "{ return std::max<std::int32_t>(count, 0); }", "{ return count; }",
+          "a negative count is taken as it is"),
+    Fault("world-flag-vector-b-from-a", WORLD,
+          "flag->vectorB = arrays.VectorB(j);", "flag->vectorB = arrays.VectorA(j);",
+          "a flag's second vector is copied from the first"),
+    Fault("world-player-value-default", "src/world/CPlayer.h",
+          "double value = -1.0;", "double value = 0.0;",
+          "a new player's value is 0.0, not -1.0"),
+
+    # The entry point
+    # Survived until InstanceLifetime (tests/reliability) counted the blocks after repeated inits.
+    Fault("entry-init-keeps-previous", ENTRY,
+          "  delete CurrentPlugin();\n  SetCurrentPlugin(created.release());",
+          "  SetCurrentPlugin(created.release());",
+          "a repeated init leaks the previous instance"),
+    Fault("entry-destroy-leaves-pointer", ENTRY,
+          "  delete CurrentPlugin();\n  SetCurrentPlugin(nullptr);", "  delete CurrentPlugin();",
+          "destroy leaves the current-instance pointer dangling"),
+    # Survived until the planning-request row LSTestOnceDoesNotActBeforeItHasACallback: only the
+    # one-shot flag, used up unseen, shows the difference.
+    Fault("entry-ready-without-callback", ENTRY,
+          "return plugin != nullptr && plugin->callback != nullptr ? plugin : nullptr;",
+          "return plugin;",
+          "requests run on an instance that has no callback yet"),
+    Fault("entry-null-inputs-read", ENTRY,
+          "if (plugin == nullptr || inputs == nullptr) return;", "if (plugin == nullptr) return;",
+          "IPC_MSG_SET_CALLBACK reads a null inputs array"),
+]
