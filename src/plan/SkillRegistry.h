@@ -14,8 +14,9 @@ namespace ai {
 class CHighSkill;
 
 // A new default-constructed skill of the class registered for `name`, or null for a name that
-// the configuration does not know.
-std::unique_ptr<CHighSkill> CreateSkill(const std::string& name);
+// the configuration does not know. The name is a view, so that the plan reader can look it up
+// where it stands in the plan text.
+std::unique_ptr<CHighSkill> CreateSkill(std::string_view name);
 
 // The building blocks of a registry file: a table of these, looked up with CreateFromTable.
 // Plain data (string literals and function addresses), so a table needs no code at load time.
@@ -31,7 +32,7 @@ CHighSkill* CreateDefault() {
 
 template <std::size_t Entries>
 std::unique_ptr<CHighSkill> CreateFromTable(const SkillRegistryEntry (&table)[Entries],
-                                            const std::string& name) {
+                                            std::string_view name) {
   for (const SkillRegistryEntry& entry : table) {
     // Sizes first: most names are told apart by their length alone. Comparing sizes also means
     // a name with an embedded NUL never matches a shorter entry.

@@ -22,7 +22,7 @@ constexpr SkillRegistryEntry kSkills[] = {
 
 }  // namespace
 
-std::unique_ptr<CHighSkill> CreateSkill(const std::string& name) {
+std::unique_ptr<CHighSkill> CreateSkill(std::string_view name) {
   return CreateFromTable(kSkills, name);
 }
 
