@@ -23,7 +23,7 @@ constexpr SkillRegistryEntry kSkills[] = {
 }  // namespace
 
 std::unique_ptr<CHighSkill> CreateSkill(std::string_view name) {
-  return CreateFromTable(kSkills, name);
+  return CreateFromTable<kSkills>(name);
 }
 
 }  // namespace ai

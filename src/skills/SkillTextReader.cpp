@@ -1,5 +1,6 @@
 #include "skills/SkillTextReader.h"
 
+#include <array>
 #include <istream>
 #include <utility>
 
@@ -12,14 +13,42 @@ namespace {
 
 constexpr int kEndOfText = SkillTextCursor::kEndOfText;
 
-// A character that a parameter's text takes as it stands: neither whitespace nor a quote.
-constexpr bool IsPlainParamCharacter(char c) noexcept {
-  return c != '"' && !IsSkillTextWhitespace(static_cast<unsigned char>(c));
+// The character classes of SkillTextCharacters.h as a table, for the loops that scan runs of
+// text in place: one look-up per character instead of up to six compares.
+enum CharacterClass : unsigned char {
+  kWhitespace = 1,
+  kNameStart = 2,
+  kQuote = 4,
+  kOpenParenthesis = 8,
+  kNul = 16,
+};
+
+constexpr std::array<unsigned char, 256> MakeClassTable() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    unsigned char classes = 0;
+    if (IsSkillTextWhitespace(c)) classes |= kWhitespace;
+    if (IsNameStart(c)) classes |= kNameStart;
+    if (c == '"') classes |= kQuote;
+    if (c == '(') classes |= kOpenParenthesis;
+    if (c == '\0') classes |= kNul;
+    table[static_cast<std::size_t>(c)] = classes;
+  }
+  return table;
 }
+
+constexpr std::array<unsigned char, 256> kClasses = MakeClassTable();
+
+constexpr bool IsIn(char c, unsigned char classes) noexcept {
+  return (kClasses[static_cast<unsigned char>(c)] & classes) != 0;
+}
+
+// A character that a parameter's text takes as it stands: neither whitespace nor a quote.
+constexpr bool IsPlainParamCharacter(char c) noexcept { return !IsIn(c, kWhitespace | kQuote); }
 
 // A character that continues a name as it stands: neither whitespace nor its "(".
 constexpr bool IsPlainNameCharacter(char c) noexcept {
-  return c != '(' && !IsSkillTextWhitespace(static_cast<unsigned char>(c));
+  return !IsIn(c, kWhitespace | kOpenParenthesis);
 }
 
 // Passes over what cannot begin a name. Returns the name's first character, or kEndOfText (also
@@ -27,7 +56,10 @@ constexpr bool IsPlainNameCharacter(char c) noexcept {
 // get area (rather than having come from a call into the buffer).
 int SkipToNameStart(SkillTextCursor& text, bool& inPlace) {
   for (;;) {
-    inPlace = text.next() != text.end();
+    const char* stop = text.next();
+    while (stop != text.end() && !IsIn(*stop, kNameStart | kNul)) ++stop;
+    inPlace = stop != text.end();
+    text.Advance(stop);
     const int c = text.Raw();
     if (c == kEndOfText || c == '\0') return kEndOfText;
     if (IsNameStart(c)) return c;
