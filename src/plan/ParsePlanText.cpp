@@ -29,15 +29,19 @@ class BorrowedTextBuffer : public std::streambuf {
 
 }  // namespace
 
-// One cursor reads the whole text, so the reads of the skills share one set-up of it. The stream
-// is not imbued with a locale: its reader takes characters from the buffer and classifies them
-// by hand, and never consults one (the imbue cost a tenth of a small request). Each new skill's
-// parameters are read with ReadParamList rather than ReadParams, which would first clear the
-// empty list of a skill just made.
+// The stream is not imbued with a locale: its reader takes characters from the buffer and
+// classifies them by hand, and never consults one (the imbue cost a tenth of a small request).
 void CActionPlan::ParsePlanText(const std::string& text) {
   DeleteEdits();
   BorrowedTextBuffer buffer(text);
   std::istream in(&buffer);
+  ReadSkills(in);
+}
+
+// One cursor reads the whole text, so the reads of the skills share one set-up of it. Each new
+// skill's parameters are read with ReadParamList rather than ReadParams, which would first clear
+// the empty list of a skill just made.
+void CActionPlan::ReadSkills(std::istream& in) {
   SkillTextCursor cursor(in);
   std::string gathered;
   for (std::string_view name = ReadSkillName(cursor, gathered); !name.empty();
