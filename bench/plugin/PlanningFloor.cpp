@@ -78,14 +78,15 @@ std::string PlanningFloor::EditText(const Request& request) {
 void PlanningFloor::DeleteAll() noexcept {
   // The design floor's skills include the inserted clone, which is no skill read.
   const bool inserted = kind_ == Kind::Design && designPass_.lastCommand() != nullptr;
-  skillsRead_ = kind_ == Kind::Design ? designPass_.skills() - (inserted ? 1 : 0)
-                                      : protocolPass_.skills();
+  skillsRead_ =
+      kind_ == Kind::Design ? designPass_.skills() - (inserted ? 1 : 0) : protocolPass_.skills();
   protocolPass_.DeleteAll();
   designPass_.DeleteAll();
 }
 
 std::vector<std::string_view> RegistryOf(const std::string& configuration) {
-  if (configuration == "turn-once") return {"GoToPoint", "Kick", "StandUp", "TurnToBall", "WalkBack"};
+  if (configuration == "turn-once")
+    return {"GoToPoint", "Kick", "StandUp", "TurnToBall", "WalkBack"};
   return {"GoToPoint", "Kick", "StandUp", "Turn", "LSTest"};
 }
 

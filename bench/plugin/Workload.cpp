@@ -2,11 +2,11 @@
 // instant host, and sends a given number of requests; or runs the floor of the same work. It
 // prints what it did on one line, so that the script can divide the instructions it counted by it.
 //
-//   ai_bench_workload world REFRESHES                          world refreshes (11 + 11, 28 flags)
-//   ai_bench_workload world-floor REFRESHES                    the floor of as many
-//   ai_bench_workload plan CONFIGURATION SKILLS REQUESTS       planning requests on one plan
-//   ai_bench_workload plan-floor CONFIGURATION SKILLS REQUESTS the design floor of the steady request
-//   ai_bench_workload plan-protocol-floor CONFIGURATION SKILLS REQUESTS   its protocol floor
+//   ai_bench_workload world REFRESHES                 world refreshes (11 + 11 players, 28 flags)
+//   ai_bench_workload world-floor REFRESHES           the floor of as many
+//   ai_bench_workload plan CONFIG SKILLS REQUESTS     planning requests on one plan
+//   ai_bench_workload plan-floor CONFIG SKILLS REQUESTS           the steady request's design floor
+//   ai_bench_workload plan-protocol-floor CONFIG SKILLS REQUESTS  its protocol floor
 //
 // Planning requests in a one-shot configuration act on the first request only; the others are
 // the configuration's steady request (RequestKinds.h), which is what the floor does each time.

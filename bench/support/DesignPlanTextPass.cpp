@@ -46,7 +46,8 @@ void DesignPlanTextPass::Insert(const std::vector<std::string>& params,
 }
 
 void DesignPlanTextPass::DeleteAll() noexcept {
-  for (std::int32_t i = 0; i < skills_.count; ++i) DeleteSkill(static_cast<Skill*>(skills_.items[i]));
+  for (std::int32_t i = 0; i < skills_.count; ++i)
+    DeleteSkill(static_cast<Skill*>(skills_.items[i]));
   skills_.Release();
   for (std::int32_t i = 0; i < edits_.count; ++i) delete static_cast<std::string*>(edits_.items[i]);
   edits_.Release();

@@ -11,8 +11,11 @@ void PlanTextPass::Read(const char* text, std::size_t bytes) {
   skills_.reserve(static_cast<std::size_t>(maxSkills_));
   params_.reserve(static_cast<std::size_t>(maxParams_));
   ScanPlanText(
-      text, bytes, [this](const char*, const char*) { skills_.push_back(::operator new(skillBytes_)); },
-      [this](const char* begin, const char* end) { params_.push_back(new std::string(begin, end)); });
+      text, bytes,
+      [this](const char*, const char*) { skills_.push_back(::operator new(skillBytes_)); },
+      [this](const char* begin, const char* end) {
+        params_.push_back(new std::string(begin, end));
+      });
 }
 
 void PlanTextPass::DeleteAll() noexcept {

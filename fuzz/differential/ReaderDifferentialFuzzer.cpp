@@ -30,10 +30,11 @@ constexpr std::size_t kLargestChunks[] = {1, 2, 3, 5, 16, 64, 512, 4096};
 Chunking ChunkingOf(const std::uint8_t* header) {
   Chunking chunking;
   chunking.exposure = (header[0] & 1) != 0 ? Exposure::None : Exposure::Chunks;
-  chunking.seed = static_cast<std::uint32_t>(header[1]) | static_cast<std::uint32_t>(header[2]) << 8 |
-                  static_cast<std::uint32_t>(header[3]) << 16 |
-                  static_cast<std::uint32_t>(header[4]) << 24;
-  chunking.largestChunk = kLargestChunks[header[5] % (sizeof kLargestChunks / sizeof kLargestChunks[0])];
+  chunking.seed =
+      static_cast<std::uint32_t>(header[1]) | static_cast<std::uint32_t>(header[2]) << 8 |
+      static_cast<std::uint32_t>(header[3]) << 16 | static_cast<std::uint32_t>(header[4]) << 24;
+  chunking.largestChunk =
+      kLargestChunks[header[5] % (sizeof kLargestChunks / sizeof kLargestChunks[0])];
   return chunking;
 }
 

@@ -89,7 +89,8 @@ void CActionPlan::LogCommand(const char* word, std::int32_t index, const CHighSk
   const std::size_t wordLength = std::strlen(word);
   const auto indexLength = static_cast<std::size_t>(digitsEnd - digits);
   std::string command;
-  command.reserve(wordLength + indexLength + (skill != nullptr ? 1 + SkillTextLength(*skill, name) : 0));
+  command.reserve(wordLength + indexLength +
+                  (skill != nullptr ? 1 + SkillTextLength(*skill, name) : 0));
   command.append(word, wordLength);
   command.append(digits, indexLength);
   if (skill != nullptr) {

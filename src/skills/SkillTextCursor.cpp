@@ -19,9 +19,7 @@ class GetArea : public std::streambuf {
 
 }  // namespace
 
-SkillTextCursor::SkillTextCursor(std::istream& in) : in_(in), buffer_(in.rdbuf()) {
-  LoadGetArea();
-}
+SkillTextCursor::SkillTextCursor(std::istream& in) : in_(in), buffer_(in.rdbuf()) { LoadGetArea(); }
 
 // The get area is used up: this is where the obvious reader's sbumpc would call into the buffer,
 // so the cursor makes that very call, then takes whatever get area the buffer set up.

@@ -1,8 +1,8 @@
 // ChunkedTextBuffer: a read-only stream buffer that hands out a text in chunks of pseudo-random
-// sizes (1 to `largestChunk` bytes, at most 4096, from a seed), each chunk in a block of its own that is freed when the
-// next one comes, so that a reader holding on to a used-up chunk reads freed memory (which the
-// sanitizers and valgrind report). With Exposure::None it exposes no get area at all and hands
-// out one character per uflow call, as an unbuffered stream buffer does.
+// sizes (1 to `largestChunk` bytes, at most 4096, from a seed), each chunk in a block of its own
+// that is freed when the next one comes, so that a reader holding on to a used-up chunk reads freed
+// memory (which the sanitizers and valgrind report). With Exposure::None it exposes no get area at
+// all and hands out one character per uflow call, as an unbuffered stream buffer does.
 #pragma once
 
 #include <algorithm>

@@ -21,7 +21,8 @@ long long PositionOf(std::istream& in) {
 
 oracle::ReadSkill Described(const ai::CHighSkill& skill) {
   oracle::ReadSkill read{skill.GetName(), {}};
-  for (std::int32_t i = 0; i < skill.GetParamCount(); ++i) read.params.push_back(*skill.GetParam(i));
+  for (std::int32_t i = 0; i < skill.GetParamCount(); ++i)
+    read.params.push_back(*skill.GetParam(i));
   return read;
 }
 
@@ -130,7 +131,8 @@ ReaderOutcome ReadWithPlan(const std::string& text, const Chunking& chunking) {
 }
 
 ReaderOutcome LastPositionOnly(ReaderOutcome outcome) {
-  if (outcome.positions.size() > 1) outcome.positions.erase(outcome.positions.begin(), outcome.positions.end() - 1);
+  if (outcome.positions.size() > 1)
+    outcome.positions.erase(outcome.positions.begin(), outcome.positions.end() - 1);
   return outcome;
 }
 

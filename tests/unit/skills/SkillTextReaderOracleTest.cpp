@@ -54,26 +54,27 @@ std::vector<std::string> Texts() {
       "StandUp" + std::string(300, ' ') + "()",
   };
   std::string many;
-  for (int i = 0; i < 400; ++i) many += i % 2 == 0 ? "GoToPoint(\"1.5\", \"-2\"), " : "Kick(\"10\")\n";
+  for (int i = 0; i < 400; ++i)
+    many += i % 2 == 0 ? "GoToPoint(\"1.5\", \"-2\"), " : "Kick(\"10\")\n";
   texts.push_back(many);
   return texts;
 }
 
 std::vector<Chunking> Chunkings() {
-  std::vector<Chunking> chunkings = {{1, 4096, Exposure::Chunks},
-                                     {1, 1, Exposure::Chunks},
-                                     {1, 1, Exposure::None}};
+  std::vector<Chunking> chunkings = {
+      {1, 4096, Exposure::Chunks}, {1, 1, Exposure::Chunks}, {1, 1, Exposure::None}};
   for (std::uint32_t seed = 1; seed <= 12; ++seed) chunkings.push_back({seed, 7, Exposure::Chunks});
-  for (std::uint32_t seed = 1; seed <= 4; ++seed) chunkings.push_back({seed, 300, Exposure::Chunks});
+  for (std::uint32_t seed = 1; seed <= 4; ++seed)
+    chunkings.push_back({seed, 300, Exposure::Chunks});
   return chunkings;
 }
 
 TEST(SkillTextReaderAgainstOracle, EveryCallEndsWhereTheOracleEnds) {
   for (const std::string& text : Texts()) {
     for (const Chunking& chunking : Chunkings()) {
-      SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(text.substr(0, 60))
-                                      << ", seed " << chunking.seed << ", chunks up to "
-                                      << chunking.largestChunk);
+      SCOPED_TRACE(testing::Message()
+                   << "text " << testing::PrintToString(text.substr(0, 60)) << ", seed "
+                   << chunking.seed << ", chunks up to " << chunking.largestChunk);
       const testsupport::ReaderOutcome expected = testsupport::ReadWithOracle(text, chunking);
       const testsupport::ReaderOutcome callByCall = testsupport::ReadCallByCall(text, chunking);
       EXPECT_TRUE(callByCall == expected)
