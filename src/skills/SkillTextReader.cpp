@@ -136,6 +136,7 @@ std::unique_ptr<std::string> ReadQuotedParam(SkillTextCursor& text, char& delimi
     text.Advance(stop + 2);
     return param;
   }
+  // Whitespace, a doubled quote or the get area's end: the rest by the rules.
   auto param = std::make_unique<std::string>(start, stop);
   text.Advance(stop);
   ReadRestOfQuotedParam(text, *param, delimiter);
