@@ -100,11 +100,11 @@ void RegisterTextReaderBenchmarks(const BenchOptions& options) {
       ->Arg(1 << 18);
   Configure(benchmark::RegisterBenchmark("TextReader/ShortSkills", ShortSkills), options)
       ->Arg(options.Includes(kShortSkills) ? kShortSkills : options.largestSize);
-  AddGoal({"text reader at 500 MB/s or more on long parameters",
+  AddGoal({"text reader at 1 GB/s or more on long parameters",
            Goal::Kind::AtLeast,
            {"TextReader/LongParameters/262144"},
            "MB/s",
-           500});
+           1000});
 }
 
 }  // namespace aibench

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "skills/CGoToPointHighSkill.h"
 
@@ -30,23 +31,21 @@ void AskStatus(IPCHostCallback host) {
 
 }  // namespace
 
-PlanningFloor::PlanningFloor(std::int64_t skills, std::int64_t params)
-    : pass_(kSkillBytes, skills, params) {}
+PlanningFloor::PlanningFloor(Kind kind, std::int64_t skills, std::int64_t params,
+                             std::vector<std::string_view> registry)
+    : kind_(kind),
+      protocolPass_(kSkillBytes, skills, params),
+      designPass_(kSkillBytes, std::move(registry)) {}
 
 void PlanningFloor::Run(const Request& request, IPCHostCallback host) {
   skillsRead_ = 0;
   if (request.asksStatus) AskStatus(host);
   if (request.logs) SendLogLine(host);
   if (request.readsPlan) ReadPlan(host);
-  std::string editText;
-  if (!request.insertCommand.empty()) {
-    std::unique_ptr<std::string> command(new std::string(request.insertCommand));
-    editText = *command;
-  }
+  const std::string editText = EditText(request);
   const void* inputs[1] = {editText.c_str()};
   host(IPC_MSG_EDIT_PLAN, inputs, nullptr);
-  skillsRead_ = pass_.skills();
-  pass_.DeleteAll();
+  DeleteAll();
 }
 
 void PlanningFloor::ReadPlan(IPCHostCallback host) {
@@ -58,7 +57,37 @@ void PlanningFloor::ReadPlan(IPCHostCallback host) {
   const std::string text = hostText != nullptr ? hostText : "";
   textWanted = 0;
   host(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);
-  pass_.Read(text.data(), text.size());
+  if (kind_ == Kind::Design) {
+    designPass_.Read(text.data(), text.size());
+  } else {
+    protocolPass_.Read(text.data(), text.size());
+  }
+}
+
+// The joined edit log of a request that logs at most one command.
+std::string PlanningFloor::EditText(const Request& request) {
+  if (request.insertCommand.empty()) return std::string();
+  if (kind_ == Kind::Design) {
+    designPass_.Insert(request.insertedParams, request.insertCommand);
+    return *designPass_.lastCommand();
+  }
+  const std::unique_ptr<std::string> command(new std::string(request.insertCommand));
+  return *command;
+}
+
+void PlanningFloor::DeleteAll() noexcept {
+  // The design floor's skills include the inserted clone, which is no skill read.
+  const bool inserted = kind_ == Kind::Design && designPass_.lastCommand() != nullptr;
+  skillsRead_ =
+      kind_ == Kind::Design ? designPass_.skills() - (inserted ? 1 : 0) : protocolPass_.skills();
+  protocolPass_.DeleteAll();
+  designPass_.DeleteAll();
+}
+
+std::vector<std::string_view> RegistryOf(const std::string& configuration) {
+  if (configuration == "turn-once")
+    return {"GoToPoint", "Kick", "StandUp", "TurnToBall", "WalkBack"};
+  return {"GoToPoint", "Kick", "StandUp", "Turn", "LSTest"};
 }
 
 }  // namespace aibench

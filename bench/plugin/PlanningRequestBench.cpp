@@ -1,5 +1,6 @@
 // The planning request through the entry point, in each configuration and each kind of request
-// it makes (RequestKinds.h), on plans of 1 to 10^6 skills, beside its floor (PlanningFloor).
+// it makes (RequestKinds.h), on plans of 1 to 10^6 skills, beside its design floor and, on warm
+// requests, its protocol floor, timed in the same alternation (PlanningFloor.h).
 //
 // A first request is timed on a freshly loaded copy of the library each time (the loading is not
 // timed); it therefore also carries what a first call into a new library costs: cold caches, and
@@ -32,7 +33,9 @@
 namespace aibench {
 namespace {
 
-const std::int64_t kSizes[] = {1, 10, 100, 10000, 1000000};
+const std::int64_t kSizes[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+// The per-skill goal holds from this size on, where the request's fixed part no longer counts.
+constexpr std::int64_t kPerSkillFrom = 1000;
 constexpr std::int64_t kReferenceSkills = 100;
 constexpr std::int64_t kSkillsPerStretch = 10000;
 
@@ -76,23 +79,35 @@ bool SawTheRequest(const InstantHost& host, const PlanningFloor::Request& work) 
          host.lastEdit == work.insertCommand;
 }
 
-// Checks one request of the plug-in and one of the floor; reports an error when either is off.
+bool FloorDidTheWork(InstantHost& host, const RequestKind& kind, PlanningFloor& floor,
+                     std::int64_t skills) {
+  host.ClearCalls();
+  floor.Run(kind.work, &InstantHost::Callback);
+  const std::int64_t expectedSkills = kind.work.readsPlan ? skills : 0;
+  return SawTheRequest(host, kind.work) && floor.skillsRead() == expectedSkills;
+}
+
+// Checks one request of the plug-in and one of each floor; reports an error when one is off.
 bool Checked(benchmark::State& state, InstantHost& host, const RequestKind& kind,
-             const LoadedPlugin& plugin, PlanningFloor& floor, std::int64_t skills) {
+             const LoadedPlugin& plugin, PlanningFloor& floor, PlanningFloor& protocolFloor,
+             std::int64_t skills) {
   host.ClearCalls();
   plugin.Plan();
   if (!SawTheRequest(host, kind.work)) {
     state.SkipWithError("the plug-in's request made other host calls or another edit text");
     return false;
   }
-  host.ClearCalls();
-  floor.Run(kind.work, &InstantHost::Callback);
-  const std::int64_t expectedSkills = kind.work.readsPlan ? skills : 0;
-  if (!SawTheRequest(host, kind.work) || floor.skillsRead() != expectedSkills) {
-    state.SkipWithError("the floor did not do the request's work");
+  if (!FloorDidTheWork(host, kind, floor, skills) ||
+      !FloorDidTheWork(host, kind, protocolFloor, skills)) {
+    state.SkipWithError("a floor did not do the request's work");
     return false;
   }
   return true;
+}
+
+PlanningFloor MakeFloor(PlanningFloor::Kind floorKind, const RequestKind& kind,
+                        std::int64_t skills) {
+  return PlanningFloor(floorKind, skills, ParamsInPlanText(skills), RegistryOf(kind.configuration));
 }
 
 void WarmRequest(benchmark::State& state, const RequestKind& kind) {
@@ -104,17 +119,21 @@ void WarmRequest(benchmark::State& state, const RequestKind& kind) {
   LoadedPlugin plugin(PathOf(kind.configuration));
   if (kind.moment == Moment::LaterRequest) plugin.Plan();  // the one that acts
   const std::int64_t largest = std::max(skills, kReferenceSkills);
-  PlanningFloor floor(largest, ParamsInPlanText(largest));
-  if (!Checked(state, host, kind, plugin, floor, skills)) return;
+  PlanningFloor floor = MakeFloor(PlanningFloor::Kind::Design, kind, largest);
+  PlanningFloor protocolFloor = MakeFloor(PlanningFloor::Kind::Protocol, kind, largest);
+  if (!Checked(state, host, kind, plugin, floor, protocolFloor, skills)) return;
 
   const IPCHostCallback callback = &InstantHost::Callback;
   FloorComparison comparison(state, FloorComparison::BatchFor(skills, kSkillsPerStretch));
+  comparison.OtherFloorIs("protocol");
   const std::int64_t referenceBatch =
       FloorComparison::BatchFor(kReferenceSkills, kSkillsPerStretch);
   while (comparison.KeepRunning()) {
     host.planText = text.c_str();
     comparison.TimeOperation([&plugin] { plugin.Plan(); });
     comparison.TimeFloor([&floor, &kind, callback] { floor.Run(kind.work, callback); });
+    comparison.TimeOtherFloor(
+        [&protocolFloor, &kind, callback] { protocolFloor.Run(kind.work, callback); });
     if (!kind.scalesWithPlan) continue;
     host.planText = referenceText.c_str();
     comparison.TimeReference(
@@ -132,11 +151,13 @@ void FirstRequest(benchmark::State& state, const RequestKind& kind) {
   InstantHost host;
   host.planText = text.c_str();
   const std::string path = PathOf(kind.configuration);
-  PlanningFloor floor(skills, ParamsInPlanText(skills));
-  if (!Checked(state, host, kind, LoadedPlugin(path), floor, skills)) return;
+  PlanningFloor floor = MakeFloor(PlanningFloor::Kind::Design, kind, skills);
+  PlanningFloor protocolFloor = MakeFloor(PlanningFloor::Kind::Protocol, kind, skills);
+  if (!Checked(state, host, kind, LoadedPlugin(path), floor, protocolFloor, skills)) return;
 
   const IPCHostCallback callback = &InstantHost::Callback;
   FloorComparison comparison(state, 1);
+  comparison.OtherFloorIs("protocol");
   long faults = 0;
   std::int64_t requests = 0;
   while (comparison.KeepRunning()) {
@@ -146,6 +167,8 @@ void FirstRequest(benchmark::State& state, const RequestKind& kind) {
     faults += MinorPageFaults() - faultsBefore;
     ++requests;
     comparison.TimeFloor([&floor, &kind, callback] { floor.Run(kind.work, callback); });
+    comparison.TimeOtherFloor(
+        [&protocolFloor, &kind, callback] { protocolFloor.Run(kind.work, callback); });
   }
   comparison.Report(static_cast<double>(skills), "skill");
   // The first touches of the new library's code and data pages, which a warm request does not
@@ -173,6 +196,7 @@ void RegisterPlanningRequestBenchmarks(const BenchOptions& options) {
     if (PathOf(kind.configuration).empty()) continue;  // not part of this build
     const std::string family = "PlanningRequest/" + kind.name;
     std::vector<std::string> scaling;
+    std::vector<std::string> large;
     for (const std::int64_t skills : kSizes) {
       if (!options.Includes(skills)) continue;
       if (!kind.scalesWithPlan && skills != 10) continue;
@@ -187,12 +211,15 @@ void RegisterPlanningRequestBenchmarks(const BenchOptions& options) {
       if (skills >= 100 && kind.moment != Moment::FirstRequest) {
         scaling.push_back(RunName(kind, skills));
       }
+      if (skills >= kPerSkillFrom && kind.moment != Moment::FirstRequest) {
+        large.push_back(RunName(kind, skills));
+      }
     }
-    AddGoal({"planning request " + kind.name + " on a 10-skill plan within 1.5x of its floor",
-             Goal::Kind::AtMost,
-             {RunName(kind, 10)},
-             "x_floor",
-             1.5});
+    if (kind.scalesWithPlan && !large.empty()) {
+      AddGoal({"planning request " + kind.name +
+                   " per skill at 10^3 to 10^6 skills within 1.2x of the design floor",
+               Goal::Kind::AllAtMost, large, "x_floor", 1.2});
+    }
     if (kind.scalesWithPlan && scaling.size() > 1) {
       AddGoal({"planning request " + kind.name + " is linear from 10^2 to 10^6 skills",
                Goal::Kind::FlatWithin, scaling, "scale", 1.3});

@@ -2,10 +2,11 @@
 // instant host, and sends a given number of requests; or runs the floor of the same work. It
 // prints what it did on one line, so that the script can divide the instructions it counted by it.
 //
-//   ai_bench_workload world REFRESHES                          world refreshes (11 + 11, 28 flags)
-//   ai_bench_workload world-floor REFRESHES                    the floor of as many
-//   ai_bench_workload plan CONFIGURATION SKILLS REQUESTS       planning requests on one plan
-//   ai_bench_workload plan-floor CONFIGURATION SKILLS REQUESTS the floor of the steady request
+//   ai_bench_workload world REFRESHES                 world refreshes (11 + 11 players, 28 flags)
+//   ai_bench_workload world-floor REFRESHES           the floor of as many
+//   ai_bench_workload plan CONFIG SKILLS REQUESTS     planning requests on one plan
+//   ai_bench_workload plan-floor CONFIG SKILLS REQUESTS           the steady request's design floor
+//   ai_bench_workload plan-protocol-floor CONFIG SKILLS REQUESTS  its protocol floor
 //
 // Planning requests in a one-shot configuration act on the first request only; the others are
 // the configuration's steady request (RequestKinds.h), which is what the floor does each time.
@@ -35,7 +36,8 @@ int Usage() {
                "usage: ai_bench_workload world REFRESHES\n"
                "       ai_bench_workload world-floor REFRESHES\n"
                "       ai_bench_workload plan CONFIGURATION SKILLS REQUESTS\n"
-               "       ai_bench_workload plan-floor CONFIGURATION SKILLS REQUESTS\n");
+               "       ai_bench_workload plan-floor CONFIGURATION SKILLS REQUESTS\n"
+               "       ai_bench_workload plan-protocol-floor CONFIGURATION SKILLS REQUESTS\n");
   return 2;
 }
 
@@ -83,18 +85,23 @@ int RunWorld(long refreshes, bool floorOnly) {
   return 0;
 }
 
-int RunPlan(const std::string& configuration, long skills, long requests, bool floorOnly) {
+enum class PlanWork { Plugin, DesignFloor, ProtocolFloor };
+
+int RunPlan(const std::string& configuration, long skills, long requests, PlanWork work) {
   const aibench::RequestKind* kind = aibench::SteadyRequestKind(configuration);
   if (kind == nullptr) throw std::runtime_error("unknown configuration '" + configuration + "'");
   const std::string text = aibench::MakePlanText(skills);
   aibench::InstantHost host;
   host.planText = text.c_str();
-  if (floorOnly) {
-    aibench::PlanningFloor floor(skills, aibench::ParamsInPlanText(skills));
-    for (long i = 0; i < requests; ++i) floor.Run(kind->work, &aibench::InstantHost::Callback);
-  } else {
+  if (work == PlanWork::Plugin) {
     const Session session(configuration);
     for (long i = 0; i < requests; ++i) (*session).Plan();
+  } else {
+    const auto floorKind = work == PlanWork::DesignFloor ? aibench::PlanningFloor::Kind::Design
+                                                         : aibench::PlanningFloor::Kind::Protocol;
+    aibench::PlanningFloor floor(floorKind, skills, aibench::ParamsInPlanText(skills),
+                                 aibench::RegistryOf(configuration));
+    for (long i = 0; i < requests; ++i) floor.Run(kind->work, &aibench::InstantHost::Callback);
   }
   std::printf("requests=%ld skills=%ld text_bytes=%zu reads_plan=%d\n", requests, skills,
               text.size(), kind->work.readsPlan ? 1 : 0);
@@ -110,9 +117,12 @@ int main(int argc, char** argv) {
     if ((kind == "world" || kind == "world-floor") && argc == 3 && Count(argv[2]) > 0) {
       return RunWorld(Count(argv[2]), kind == "world-floor");
     }
-    if ((kind == "plan" || kind == "plan-floor") && argc == 5 && Count(argv[3]) > 0 &&
-        Count(argv[4]) > 0) {
-      return RunPlan(argv[2], Count(argv[3]), Count(argv[4]), kind == "plan-floor");
+    const bool plan = kind == "plan" || kind == "plan-floor" || kind == "plan-protocol-floor";
+    if (plan && argc == 5 && Count(argv[3]) > 0 && Count(argv[4]) > 0) {
+      PlanWork work = PlanWork::Plugin;
+      if (kind == "plan-floor") work = PlanWork::DesignFloor;
+      if (kind == "plan-protocol-floor") work = PlanWork::ProtocolFloor;
+      return RunPlan(argv[2], Count(argv[3]), Count(argv[4]), work);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "ai_bench_workload: %s\n", error.what());

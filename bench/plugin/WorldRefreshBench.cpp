@@ -65,7 +65,7 @@ void RegisterWorldRefreshBenchmarks(const BenchOptions& options) {
   if (BenchPlugins().empty()) return;
   Configure(benchmark::RegisterBenchmark(kName, WorldRefresh, BenchPlugins().front().path),
             options);
-  AddGoal({"world refresh within 1.5x of its floor", Goal::Kind::AtMost, {kName}, "x_floor", 1.5});
+  AddGoal({"world refresh within 1.1x of its floor", Goal::Kind::AtMost, {kName}, "x_floor", 1.1});
 }
 
 }  // namespace aibench

@@ -8,6 +8,9 @@
 //
 // Short operations are timed in batches, so that the clock's own cost stays small beside them.
 //
+// A benchmark may time a second, lower floor in the same alternation (TimeOtherFloor, named by
+// OtherFloorIs): its ratio is reported as "x_<name>".
+//
 // For the scaling figures, a benchmark may also time the same operation and floor at a small
 // reference size in the same alternation (TimeReference): "scale" is the cost per item here over
 // the cost per item at the reference size, and "floor_scale" the same for the floor. Measured
@@ -46,6 +49,14 @@ class FloorComparison {
   template <typename Floor>
   void TimeFloor(Floor&& floor) {
     AddFloorSeconds(TimeBatch(floor));
+  }
+
+  // The second floor, timed like the first; `name` names its counters.
+  void OtherFloorIs(const std::string& name) { otherFloorName_ = name; }
+  template <typename Floor>
+  void TimeOtherFloor(Floor&& floor) {
+    otherFloorSeconds_ += TimeBatch(floor);
+    otherFloors_ += batch_;
   }
 
   // For work that needs untimed preparation before each run: the caller times one stretch of
@@ -94,6 +105,10 @@ class FloorComparison {
     const double floorSeconds = floorSeconds_ / static_cast<double>(floors_);
     state_.counters["floor_us"] = floorSeconds * 1e6;
     state_.counters["x_floor"] = Ratio(operationSeconds, floorSeconds);
+    if (otherFloors_ > 0) {
+      const double otherSeconds = otherFloorSeconds_ / static_cast<double>(otherFloors_);
+      state_.counters["x_" + otherFloorName_] = Ratio(operationSeconds, otherSeconds);
+    }
     if (itemsPerOperation <= 0 || item.empty()) return;
     state_.counters["ns/" + item] = operationSeconds * 1e9 / itemsPerOperation;
     if (references_ == 0 || referenceItems <= 0) return;
@@ -125,6 +140,9 @@ class FloorComparison {
   double floorSeconds_ = 0;
   std::int64_t operations_ = 0;
   std::int64_t floors_ = 0;
+  std::string otherFloorName_ = "other_floor";
+  double otherFloorSeconds_ = 0;
+  std::int64_t otherFloors_ = 0;
   double referenceSeconds_ = 0;
   double referenceFloorSeconds_ = 0;
   std::int64_t references_ = 0;

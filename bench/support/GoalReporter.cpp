@@ -23,6 +23,7 @@ std::string LimitText(const Goal& goal) {
     case Goal::Kind::AtMost: return "<= " + Format("%g", goal.limit);
     case Goal::Kind::FlatWithin: return "<= " + Format("%g", goal.limit);
     case Goal::Kind::AtLeast: return ">= " + Format("%g", goal.limit);
+    case Goal::Kind::AllAtMost: return "<= " + Format("%g", goal.limit);
   }
   return std::string();
 }
@@ -81,6 +82,11 @@ GoalReporter::Judgement GoalReporter::Judge(const Goal& goal) const {
       judgement.met = judgement.figure >= goal.limit;
       judgement.detail.clear();
       break;
+    case Goal::Kind::AllAtMost:
+      judgement.figure = *std::max_element(values.begin(), values.end());
+      judgement.met = judgement.figure <= goal.limit;
+      judgement.detail = goal.counter + " by size: " + judgement.detail;
+      break;
     case Goal::Kind::FlatWithin: {
       const auto range = std::minmax_element(values.begin(), values.end());
       judgement.figure = *range.first > 0 ? *range.second / *range.first : 0;
@@ -104,8 +110,9 @@ void GoalReporter::Finalize() {
   for (const Goal& goal : AllGoals()) {
     const Judgement judgement = Judge(goal);
     if (!judgement.measured) continue;  // its runs were filtered out
-    const std::string figure =
-        goal.kind == Goal::Kind::FlatWithin ? "max/min " + goal.counter : goal.counter;
+    std::string figure = goal.counter;
+    if (goal.kind == Goal::Kind::FlatWithin) figure = "max/min " + goal.counter;
+    if (goal.kind == Goal::Kind::AllAtMost) figure = "max " + goal.counter;
     out << "  " << (judgement.met ? "met     " : "NOT MET ") << goal.title << ": " << figure << " "
         << Format("%.3g", judgement.figure) << " (goal " << LimitText(goal) << ")";
     if (!judgement.detail.empty()) out << " [" << judgement.detail << "]";

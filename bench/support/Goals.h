@@ -15,6 +15,8 @@ struct Goal {
     FlatWithin,
     // The counter of the one run is at least `limit`.
     AtLeast,
+    // The counter of every run is at most `limit` (the largest is the figure).
+    AllAtMost,
   };
 
   std::string title;

@@ -1,8 +1,7 @@
-// The one pass over a plan text's bytes that the floors of the reader and of the planning
-// request make: it finds each skill and each parameter, makes one object per skill (a block of
-// the size of a skill object) and one string per parameter with its text, and keeps them until
-// DeleteAll. Written for the plan texts of PlanTexts.h: no whitespace or doubled quotes inside a
-// name or a parameter, for which it does the reader's work.
+// The protocol floor's reading of a plan text (the text reader's floor too): the one pass of
+// PlanTextScan.h, one object per skill (a block of the size of a skill object) and one string
+// per parameter with its text, kept until DeleteAll. No list arrays of the design, no look-up:
+// DesignPlanTextPass adds those.
 //
 // The objects are kept in two arrays made at the size each read needs (the largest expected
 // counts are given up front), as a list's array is. Releasing them in DeleteAll also makes the C

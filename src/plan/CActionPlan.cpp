@@ -1,10 +1,13 @@
 #include "plan/CActionPlan.h"
 
+#include <charconv>
+#include <cstring>
 #include <memory>
 #include <utility>
 
 #include "containers/OwnedEntries.h"
 #include "skills/CHighSkill.h"
+#include "skills/SkillTextWriter.h"
 
 namespace ai {
 
@@ -68,16 +71,26 @@ void CActionPlan::DeleteSkills() noexcept { DeleteEntriesAndReset(skills); }
 
 void CActionPlan::DeleteEdits() noexcept { DeleteEntriesAndReset(edits); }
 
-// Built by appending rather than on a text stream: std::to_string writes plain decimal with a
-// leading minus sign whatever global locale the host set, and ToString is exactly the text that
-// the stream insertion of a skill writes. The per-request cost of a stream was a tenth of a
-// small planning request.
+// Built by appending rather than on a text stream: std::to_chars writes plain decimal with a
+// leading minus sign whatever global locale the host set, and AppendSkillText writes exactly the
+// text that ToString, and so the stream insertion of a skill, writes. The per-request cost of a
+// stream was a tenth of a small planning request. The string is reserved at its final size and
+// the skill's text written straight into it: one allocation, where a ToString copy and the
+// growing command took two or more.
 void CActionPlan::LogCommand(const char* word, std::int32_t index, const CHighSkill* skill) {
-  std::string command = word;
-  command += std::to_string(index);
+  char digits[12];  // "-2147483648" at most
+  const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, index).ptr;
+  const std::string name = skill != nullptr ? skill->GetName() : std::string();
+  const std::size_t wordLength = std::strlen(word);
+  const auto indexLength = static_cast<std::size_t>(digitsEnd - digits);
+  std::string command;
+  command.reserve(wordLength + indexLength +
+                  (skill != nullptr ? 1 + SkillTextLength(*skill, name) : 0));
+  command.append(word, wordLength);
+  command.append(digits, indexLength);
   if (skill != nullptr) {
     command += ' ';
-    command += skill->ToString();
+    AppendSkillText(command, *skill, name);
   }
   LogCommand(std::move(command));
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "containers/CStack.h"
@@ -50,6 +51,10 @@ class CActionPlan {
   // name the registry does not know and TruncatedSkillText for a text that ends inside a skill;
   // the skills read before stay in the working copy.
   void ParsePlanText(const std::string& text);
+  // What ParsePlanText does after emptying the log, on any stream: appends the skills read from
+  // `in`. Afterwards the stream stands at the end of the text, or, when a name is refused, just
+  // after that name's "(".
+  void ReadSkills(std::istream& in);
 
   CStack<CHighSkill*> skills;
   CStack<std::string*> edits;

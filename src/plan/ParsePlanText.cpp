@@ -1,9 +1,10 @@
 // CActionPlan::ParsePlanText: the host's plan text into the working copy. It lives apart from
 // the rest of the plan because it is the one part that depends on the configuration's registry.
 #include <istream>
-#include <locale>
 #include <memory>
 #include <streambuf>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "containers/OwnedEntries.h"
@@ -11,6 +12,7 @@
 #include "plan/SkillRegistry.h"
 #include "plan/UnknownHighSkill.h"
 #include "skills/CHighSkill.h"
+#include "skills/SkillTextCursor.h"
 #include "skills/SkillTextReader.h"
 
 namespace ai {
@@ -29,15 +31,26 @@ class BorrowedTextBuffer : public std::streambuf {
 
 }  // namespace
 
+// The stream is not imbued with a locale: its reader takes characters from the buffer and
+// classifies them by hand, and never consults one (the imbue cost a tenth of a small request).
 void CActionPlan::ParsePlanText(const std::string& text) {
   DeleteEdits();
   BorrowedTextBuffer buffer(text);
   std::istream in(&buffer);
-  in.imbue(std::locale::classic());
-  for (std::string name = ReadSkillName(in); !name.empty(); name = ReadSkillName(in)) {
+  ReadSkills(in);
+}
+
+// One cursor reads the whole text, so the reads of the skills share one set-up of it. Each new
+// skill's parameters are read with ReadParamList rather than ReadParams, which would first clear
+// the empty list of a skill just made.
+void CActionPlan::ReadSkills(std::istream& in) {
+  SkillTextCursor cursor(in);
+  std::string gathered;
+  for (std::string_view name = ReadSkillName(cursor, gathered); !name.empty();
+       name = ReadSkillName(cursor, gathered)) {
     std::unique_ptr<CHighSkill> skill = CreateSkill(name);
     if (skill == nullptr) throw UnknownHighSkill();
-    skill->ReadParams(in);
+    ReadParamList(cursor, *skill);
     AppendOwned(skills, std::move(skill));
   }
 }

@@ -5,19 +5,23 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ai {
 
 class CHighSkill;
 
 // A new default-constructed skill of the class registered for `name`, or null for a name that
-// the configuration does not know.
-std::unique_ptr<CHighSkill> CreateSkill(const std::string& name);
+// the configuration does not know. The name is a view, so that the plan reader can look it up
+// where it stands in the plan text.
+std::unique_ptr<CHighSkill> CreateSkill(std::string_view name);
 
-// The building blocks of a registry file: a table of these, looked up with CreateFromTable.
+// The building blocks of a registry file: a constexpr table of these, looked up with
+// CreateFromTable<table>.
 // Plain data (string literals and function addresses), so a table needs no code at load time.
 struct SkillRegistryEntry {
   std::string_view name;
@@ -29,16 +33,32 @@ CHighSkill* CreateDefault() {
   return new Skill();
 }
 
-template <std::size_t Entries>
-std::unique_ptr<CHighSkill> CreateFromTable(const SkillRegistryEntry (&table)[Entries],
-                                            const std::string& name) {
-  for (const SkillRegistryEntry& entry : table) {
-    // The whole name, embedded NULs included: a name with a NUL never matches a shorter entry.
-    // (The standard library's comparison looks at the sizes before the characters, so most
-    // names are told apart by their length alone.)
-    if (name == entry.name) return std::unique_ptr<CHighSkill>(entry.create());
-  }
-  return nullptr;
+// Whether `name` is the registry name `fixed`, whose length N is known when compiling.
+template <std::size_t N>
+bool IsRegistryName(std::string_view name, const char* fixed) noexcept {
+  return name.size() == N && std::memcmp(name.data(), fixed, N) == 0;
+}
+
+// The table's entries compared in order, the first equal name deciding. Written as a fold over
+// the entries of a table given at compile time rather than as a loop over it: each compare then
+// has its name's length and characters as constants, so it becomes a length test and a few
+// word compares in place, instead of a length load and a call to memcmp per entry.
+template <const auto& Table, std::size_t... Entry>
+CHighSkill* (*FindInTable(std::string_view name, std::index_sequence<Entry...>) noexcept)() {
+  CHighSkill* (*create)() = nullptr;
+  (void)((IsRegistryName<Table[Entry].name.size()>(name, Table[Entry].name.data()) &&
+          ((create = Table[Entry].create), true)) ||
+         ...);
+  return create;
+}
+
+// Sizes first: most names are told apart by their length alone. Comparing sizes also means a
+// name with an embedded NUL never matches a shorter entry.
+template <const auto& Table>
+std::unique_ptr<CHighSkill> CreateFromTable(std::string_view name) {
+  constexpr std::size_t kEntries = sizeof Table / sizeof Table[0];
+  CHighSkill* (*create)() = FindInTable<Table>(name, std::make_index_sequence<kEntries>());
+  return std::unique_ptr<CHighSkill>(create != nullptr ? create() : nullptr);
 }
 
 }  // namespace ai

@@ -22,8 +22,8 @@ constexpr SkillRegistryEntry kSkills[] = {
 
 }  // namespace
 
-std::unique_ptr<CHighSkill> CreateSkill(const std::string& name) {
-  return CreateFromTable(kSkills, name);
+std::unique_ptr<CHighSkill> CreateSkill(std::string_view name) {
+  return CreateFromTable<kSkills>(name);
 }
 
 }  // namespace ai

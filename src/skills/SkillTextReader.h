@@ -15,20 +15,38 @@
 //
 // Reading never goes past the end of the text. A text that ends after a name has begun and
 // before the skill's ")" raises TruncatedSkillText; the stream is then at its end.
+//
+// Each function comes twice: on a stream, and on a SkillTextCursor over the stream's buffer,
+// which the plan reader keeps for a whole plan text so that it sets the cursor up once.
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace ai {
+
+class CHighSkill;
+class SkillTextCursor;
 
 // Returns the next skill's name and leaves the stream just after the "(" that ends it; the empty
 // name when no further name begins before the end of the text (or a NUL).
 std::string ReadSkillName(std::istream& in);
+// The same on a cursor. The name is looked at where it stands in the stream's buffer when it can
+// be (no whitespace within it, all of it in the get area), and is otherwise gathered in
+// `gathered`; either way it stays valid only until the next read.
+std::string_view ReadSkillName(SkillTextCursor& text, std::string& gathered);
 
 // Takes the stream just after a parameter's opening quote. Returns the parameter's text, consumes
 // the closing quote and the first non-whitespace character after it, and stores that character
 // in `delimiter`.
 std::string ReadQuotedParam(std::istream& in, char& delimiter);
+// The same on a cursor, as a new string the caller owns.
+std::unique_ptr<std::string> ReadQuotedParam(SkillTextCursor& text, char& delimiter);
+
+// What CHighSkill::ReadParams reads after clearing the parameters, on a cursor: appends the
+// parameters read to those the skill holds, and leaves the text just after the list's ")".
+void ReadParamList(SkillTextCursor& text, CHighSkill& skill);
 
 }  // namespace ai
