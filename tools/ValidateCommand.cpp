@@ -10,6 +10,7 @@
 #include "ExitCode.h"
 #include "LocatorHelp.h"
 #include "host/trace/TraceValue.h"
+#include "host/validation/CountText.h"
 #include "host/validation/Validator.h"
 
 namespace aihost {
@@ -47,10 +48,19 @@ void PrintList(const std::vector<const ValidationCheck*>& checks, bool json) {
   std::cout.flush();
 }
 
-void PrintReport(const CheckReport& report) {
+// FAIL, CRASH and TIMEOUT: the report says how to run the check again alone.
+bool NeedsRerun(const CheckOutcome& outcome) {
+  return outcome.result != CheckResult::Pass && outcome.result != CheckResult::Skip;
+}
+
+void PrintReport(const CheckReport& report, const CheckContext& context) {
   std::cout << Padded(CheckResultName(report.outcome.result), 9)
             << Padded(report.check->name, NameWidth() + 2) << report.check->description << '\n';
   if (!report.outcome.detail.empty()) std::cout << "         " << report.outcome.detail << '\n';
+  if (NeedsRerun(report.outcome)) {
+    std::cout << "         to rerun: "
+              << RerunCommand(context.pluginPath, *report.check, context.seed) << '\n';
+  }
   std::cout.flush();
 }
 
@@ -77,10 +87,14 @@ void PrintJson(const std::string& plugin, const ValidateOptions& options, std::u
                const std::vector<CheckReport>& reports) {
   std::vector<V> checks;
   for (const CheckReport& report : reports) {
-    checks.push_back(V::Object({{"name", V::Word(report.check->name)},
-                                {"description", V::Word(report.check->description)},
-                                {"result", V::Word(CheckResultName(report.outcome.result))},
-                                {"detail", V::Text(report.outcome.detail)}}));
+    TraceFields fields = {{"name", V::Word(report.check->name)},
+                          {"description", V::Word(report.check->description)},
+                          {"result", V::Word(CheckResultName(report.outcome.result))},
+                          {"detail", V::Text(report.outcome.detail)}};
+    if (NeedsRerun(report.outcome)) {
+      fields.emplace_back("rerun", V::Text(RerunCommand(plugin, *report.check, seed)));
+    }
+    checks.push_back(V::Object(std::move(fields)));
   }
   const Tally tally = Count(reports);
   const V document = V::Object({
@@ -97,6 +111,24 @@ void PrintJson(const std::string& plugin, const ValidateOptions& options, std::u
       {"result", V::Word(Passed(reports) ? "SUCCESS" : "FAILURE")},
   });
   std::cout << document.ToJson() << std::endl;
+}
+
+// A seed is a whole number from 0 to 2^64-1, written in decimal digits only: no sign (which the
+// option parser would wrap around), no blanks, no other base.
+std::uint64_t ParseSeed(const std::string& text) {
+  const std::string range = "--seed takes a whole number from 0 to 18446744073709551615";
+  if (text.empty() || text.size() > 20 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    throw CLI::ValidationError(range + ", not '" + text + "'");
+  }
+  std::uint64_t seed = 0;
+  for (const char digit : text) {
+    const auto value = static_cast<std::uint64_t>(digit - '0');
+    if (seed > (UINT64_MAX - value) / 10)
+      throw CLI::ValidationError(range + ", not '" + text + "'");
+    seed = seed * 10 + value;
+  }
+  return seed;
 }
 
 std::uint64_t DrawSeed() {
@@ -127,10 +159,10 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
       ->type_name("NAME")
       ->allow_extra_args(false);
   validate
-      ->add_option_function<std::uint64_t>(
+      ->add_option_function<std::string>(
           "--seed",
-          [&options](const std::uint64_t& seed) {
-            options.seed = seed;
+          [&options](const std::string& seed) {
+            options.seed = ParseSeed(seed);
             options.seedGiven = true;
           },
           "the seed of the randomised checks (default: a new one each run, printed; a "
@@ -147,7 +179,9 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
   validate->footer(
       "Each check runs in a child process of its own (unless --in-process), so a crash shows as "
       "CRASH and a hang as TIMEOUT instead of ending the run. Results: PASS, FAIL, CRASH, "
-      "TIMEOUT, SKIP; then one line, SUCCESS (nothing failed, crashed or timed out) or FAILURE.\n" +
+      "TIMEOUT, SKIP; each FAIL, CRASH and TIMEOUT names what was going on and the command that "
+      "reruns it alone; then one line, SUCCESS (nothing failed, crashed or timed out) or "
+      "FAILURE. A file that cannot be loaded, or lacks IPCProcessMsg, is one error.\n" +
       LocatorHelp(locator) +
       "Exit status: 0 on SUCCESS, 1 on FAILURE or an error, 2 on a usage error (also when the "
       "selection is empty).");
@@ -195,16 +229,22 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
   settings.inProcess = options.inProcess;
   settings.timeout =
       std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000));
+  const std::string loadProblem = LoadProblem(plugin, settings);
+  if (!loadProblem.empty()) {
+    std::cerr << "ai-host: " << loadProblem << std::endl;
+    return kExitFailure;
+  }
   if (!options.json) {
-    std::cout << "validating " << plugin << ": " << checks.size() << " checks, "
+    std::cout << "validating " << plugin << ": " << CountText(checks.size(), "check") << ", "
               << (options.inProcess ? "in this process"
                                     : "each in a child process (timeout " +
                                           ShortestDouble(options.timeoutSeconds) + " s)")
               << ", seed " << context.seed << std::endl;
   }
-  const auto reports =
-      RunChecks(checks, context, settings,
-                options.json ? std::function<void(const CheckReport&)>{} : PrintReport);
+  const auto reports = RunChecks(
+      checks, context, settings,
+      options.json ? std::function<void(const CheckReport&)>{}
+                   : [&context](const CheckReport& report) { PrintReport(report, context); });
   if (options.json) {
     PrintJson(plugin, options, context.seed, reports);
   } else {

@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "ai/ipc.h"
+#include "host/trace/TraceValue.h"
+#include "host/validation/InFlight.h"
 
 namespace aihost {
 
@@ -18,9 +20,30 @@ CheckSession::~CheckSession() {
   }
 }
 
+std::string CheckSession::Describe(int message) const {
+  const HostScript& script = host.script;
+  switch (message) {
+    case IPC_MSG_PLAN:
+      return MessageName(message) + " (plan text " +
+             (script.planText ? Shortened(*script.planText) : std::string("null")) + ", status " +
+             (script.status ? std::to_string(*script.status) : std::string("unwritten")) + ")";
+    case IPC_MSG_UPDATE_WORLD:
+      return MessageName(message) + " (team " +
+             (script.teamIds ? ListText(*script.teamIds) : std::string("unwritten")) +
+             ", opponents " +
+             (script.otherIds ? ListText(*script.otherIds) : std::string("unwritten")) + ", " +
+             (script.flags ? std::to_string(script.flags->size()) : std::string("unwritten")) +
+             " flags)";
+    default: return MessageName(message);
+  }
+}
+
 void CheckSession::Send(int message, const void* inputs, const void* outputs) {
+  const std::string described = Describe(message) + noteContext;
+  NoteInFlight("while the plug-in handled " + described);
   try {
     session_.Send(message, inputs, outputs);
+    NoteInFlight("after the plug-in returned from " + described);
   } catch (const std::exception& error) {
     throw CheckFailure("an exception escaped IPCProcessMsg(" + MessageName(message) +
                        "): " + error.what());
@@ -62,6 +85,10 @@ bool CheckSession::WorldRequestIsHandled() {
   TakeCalls();
   UpdateWorld();
   return !TakeCalls().empty();
+}
+
+std::string Shortened(const std::string& text) {
+  return text.size() <= 80 ? QuotedText(text) : QuotedText(text.substr(0, 77)) + "...";
 }
 
 std::string ListText(const std::vector<std::int32_t>& values) {

@@ -8,6 +8,7 @@
 
 #include "ai/ipc.h"
 #include "host/validation/CheckSession.h"
+#include "host/validation/CountText.h"
 #include "host/validation/ValidationCheck.h"
 
 namespace aihost {
@@ -127,12 +128,12 @@ void WorldRefreshCallOrder(const CheckContext& context) {
                                                   Shown(expected[i]));
     }
     Require(calls.size() >= expected.size(),
-            label + ": " + std::to_string(calls.size()) + " calls, expected " +
+            label + ": " + CountText(calls.size(), "call") + ", expected " +
                 std::to_string(expected.size()) + "; the next one missing is " +
                 (calls.size() < expected.size() ? Shown(expected[calls.size()]) : ""));
     Require(calls.size() == expected.size(),
-            label + ": " + std::to_string(calls.size() - expected.size()) +
-                " calls more than expected, the first " +
+            label + ": " + CountText(calls.size() - expected.size(), "call") +
+                " more than expected, the first " +
                 (calls.size() > expected.size() ? Shown(calls[expected.size()]) : ""));
   });
 }

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "abi/BuiltPlugins.h"
+#include "abi/ChecksAwaitingPluginFix.h"
 #include "host/validation/ValidationCheck.h"
 #if !defined(_WIN32)
 #include "host/validation/Validator.h"
@@ -46,6 +47,18 @@ class ProtocolCheck : public testing::TestWithParam<CheckOnPlugin> {};
 TEST_P(ProtocolCheck, Passes) {
   const BuiltPlugin& plugin = std::get<0>(GetParam());
   const ValidationCheck& check = std::get<1>(GetParam());
+  if (AwaitsPluginFix(check.name)) {
+#if defined(_WIN32)
+    // Here the check would run in this process, which a known fault may corrupt.
+    GTEST_SKIP() << check.name << " waits for a plug-in fix (checks-awaiting-plugin-fix.txt)";
+#else
+    const CheckOutcome outcome = RunCheck(check, {plugin.path, kSeed});
+    EXPECT_NE(outcome.result, CheckResult::Pass)
+        << check.name << " passes on " << plugin.configuration
+        << " now: delete its line from tests/abi/checks-awaiting-plugin-fix.txt";
+    return;
+#endif
+  }
   const CheckOutcome outcome = RunCheck(check, {plugin.path, kSeed});
   // The export table is read from ELF files only; tests/abi/check-exports-windows.sh reads it
   // from the DLLs.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "abi/BuiltPlugins.h"
+#include "abi/ChecksAwaitingPluginFix.h"
 #include "host/HostToolPaths.h"
 #include "host/Program.h"
 #include "host/validation/ValidationCheck.h"
@@ -34,11 +35,15 @@ std::string LastLine(const ProgramResult& result) {
 
 class BuiltPluginsPass : public testing::TestWithParam<BuiltPlugin> {};
 
+// Less the checks that wait for a plug-in fix, which would corrupt an in-process run.
 TEST_P(BuiltPluginsPass, EveryCheckInChildProcessesAndInProcess) {
-  const std::size_t checks = aihost::ValidationChecks().size();
+  const std::size_t checks = aihost::ValidationChecks().size() - ChecksAwaitingPluginFix().size();
   for (const bool inProcess : {false, true}) {
     std::vector<std::string> arguments = {"validate", GetParam().path, "--seed", "7"};
     if (inProcess) arguments.push_back("--in-process");
+    for (const std::string& awaiting : ChecksAwaitingPluginFix()) {
+      arguments.insert(arguments.end(), {"--exclude", awaiting});
+    }
     const ProgramResult result = RunAiHost(arguments);
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
     const auto results = Results(result);
@@ -59,6 +64,8 @@ struct KnownBad {
   const char* check;
   const char* result;
   const char* detail;
+  // The fixture's fault breaks no rule but the one of its check, so every other check passes.
+  bool alone = false;
 };
 
 void PrintTo(const KnownBad& bad, std::ostream* out) { *out << bad.fixture; }
@@ -69,9 +76,15 @@ TEST_P(KnownBadPlugin, FailsTheCheckThatCatchesItsFault) {
   const KnownBad& bad = GetParam();
   const ProgramResult result = RunAiHost({"validate", FixturePlugin(bad.fixture), "--seed", "42"});
   EXPECT_EQ(result.exitStatus, 1) << result.out;
-  EXPECT_EQ(Results(result)[bad.check], bad.result) << result.out;
+  const auto results = Results(result);
+  EXPECT_EQ(results.at(bad.check), bad.result) << result.out;
   if (bad.detail != nullptr) {
     EXPECT_NE(result.out.find(bad.detail), std::string::npos) << result.out;
+  }
+  for (const auto& [name, outcome] : results) {
+    if (bad.alone && name != bad.check) {
+      EXPECT_EQ(outcome, "PASS") << name << "\n" << result.out;
+    }
   }
   EXPECT_EQ(LastLine(result).rfind("FAILURE: ", 0), 0u) << LastLine(result);
 }
@@ -91,8 +104,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "IPC_MSG_INIT number 1 left its reply slot unwritten; it must write 3"},
         KnownBad{"malformed-edit-text", "edit-text-applies", "FAIL",
                  "does not apply: command 1 at offset 0: expected ', ' before the next command"},
-        KnownBad{"no-entry-point", "exports-only-entry-point", "FAIL",
-                 "IPCProcessMsg is not exported"}),
+        KnownBad{"no-answer-on-null-plan-text", "plan-request-answers-once", "FAIL",
+                 "run 1, request 2 (plan text null, status 2): 0 IPC_MSG_EDIT_PLAN calls; a "
+                 "request whose plan text names no skill is answered exactly once",
+                 true},
+        KnownBad{"answers-refused-text", "no-answer-after-refused-text", "FAIL",
+                 "request 1 (plan text 'Dribble(\"1\")', status 3): 1 IPC_MSG_EDIT_PLAN call after "
+                 "reading a plan text with an unknown skill name",
+                 true},
+        KnownBad{"reads-text-after-release", "text-not-read-after-release", "CRASH",
+                 "while the plug-in handled IPC_MSG_PLAN (plan text 'GoToPoint(\"1.5\", \"-2\"), "
+                 "Kick(\"10\")', status 3): it read the plan text after the flag-0 "
+                 "IPC_MSG_GET_PLAN_TEXT call",
+                 true},
+        KnownBad{"leaks-every-request", "heap-returns-to-baseline", "FAIL",
+                 "the heap grew in each of 3 blocks of 150 cycles", true},
+        KnownBad{"runs-code-at-load", "no-load-time-code", "FAIL",
+                 "loading or unloading runs code of the plug-in's own: a .init_array entry: "
+                 "(anonymous namespace)::CountLoad()",
+                 true},
+        KnownBad{"reentry-unsafe", "reentrant-calls-harmless", "FAIL",
+                 "IPC_MSG_PLAN sent from inside the host's answer to call 1 "
+                 "(IPC_MSG_GET_PLAN_TEXT) of a plan request: the request's call 3 was "
+                 "IPC_MSG_EDIT_PLAN text '', undisturbed IPC_MSG_EDIT_PLAN text 'insert -1",
+                 true},
+        KnownBad{"extra-export", "exports-only-entry-point", "FAIL",
+                 "exports more than IPCProcessMsg: fixture::Helper(int). Compile with hidden "
+                 "visibility",
+                 true}),
     [](const testing::TestParamInfo<KnownBad>& info) {
       std::string name = info.param.fixture;
       for (char& c : name) c = c == '-' ? '_' : c;
@@ -105,11 +144,52 @@ TEST(ValidateCommand, TheFaultlessFixturePassesSoEachFaultAloneFails) {
   EXPECT_EQ(LastLine(result).rfind("SUCCESS: ", 0), 0u) << result.out;
 }
 
+// A failure says how to run the check again alone and in this process, for a debugger, and
+// that command reproduces it.
+TEST(ValidateCommand, FailuresPrintTheCommandThatRerunsThem) {
+  const std::string plugin = FixturePlugin("answers-refused-text");
+  const ProgramResult result =
+      RunAiHost({"validate", plugin, "--include", "no-answer-*", "--seed", "5"});
+  const auto lines = result.OutLines();
+  ASSERT_EQ(lines.size(), 5u) << result.out;
+  EXPECT_EQ(lines[0].rfind("validating " + plugin + ": 1 check, each in a child process", 0), 0u)
+      << lines[0];
+  const std::string rerun = "ai-host validate " + plugin +
+                            " --include no-answer-after-refused-text --seed 5 --in-process";
+  EXPECT_EQ(lines[3], "         to rerun: " + rerun);
+  const ProgramResult again =
+      RunAiHost({"validate", plugin, "--include", "no-answer-after-refused-text", "--seed", "5",
+                 "--in-process"});
+  EXPECT_EQ(again.exitStatus, 1);
+  EXPECT_EQ(again.OutLines().at(2), lines[2]);
+}
+
+TEST(ValidateCommand, CrashesNameWhatWasInFlightAndHowToRerun) {
+  const std::string plugin = FixturePlugin("crashes-on-null-plan-text");
+  const ProgramResult result =
+      RunAiHost({"validate", plugin, "--include", "hostile-null-plan-text", "--seed", "9"});
+  EXPECT_EQ(Results(result)["hostile-null-plan-text"], "CRASH") << result.out;
+  EXPECT_NE(result.out.find("while the plug-in handled IPC_MSG_PLAN (plan text null, status 3)"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("to rerun: ai-host validate " + plugin +
+                            " --include hostile-null-plan-text --seed 9 --in-process"),
+            std::string::npos)
+      << result.out;
+}
+
 TEST(ValidateCommand, RandomisedFailuresNameTheSeed) {
   const ProgramResult result = RunAiHost(
       {"validate", FixturePlugin("malformed-edit-text"), "--include", "edit-*", "--seed", "1234"});
   EXPECT_NE(result.out.find("(seed 1234; rerun with --seed 1234)"), std::string::npos)
       << result.out;
+}
+
+TEST(ValidateCommand, TakesEverySeedUpTo2To64Minus1) {
+  const ProgramResult result = RunAiHost({"validate", "lstest-once", "--include",
+                                          "hostile-random-*", "--seed", "18446744073709551615"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(result.out.find(", seed 18446744073709551615\n"), std::string::npos) << result.out;
 }
 
 TEST(ValidateCommand, JsonReportForCi) {
@@ -123,6 +203,8 @@ TEST(ValidateCommand, JsonReportForCi) {
   EXPECT_NE(json.find(R"("seed":"3","mode":"child-process")"), std::string::npos) << json;
   EXPECT_NE(json.find(R"({"name":"init-replies-three",)"), std::string::npos) << json;
   EXPECT_NE(json.find(R"("result":"FAIL","detail":"IPC_MSG_INIT number 1 left)"), std::string::npos)
+      << json;
+  EXPECT_NE(json.find(R"(; it must write 3","rerun":"ai-host validate )"), std::string::npos)
       << json;
   EXPECT_NE(
       json.find(
@@ -161,6 +243,18 @@ TEST(ValidateCommand, RefusesWhatCannotRun) {
       {{"validate", "lstest-once", "--timeout", "0"}, 2, "--timeout must be"},
       {{"validate", "no-such-configuration"}, 1, "unknown configuration 'no-such-configuration'"},
       {{"validate", "/no/such/libAI.so"}, 1, "/no/such/libAI.so: no such file"},
+      {{"validate", "lstest-once", "--seed", "-1"},
+       2,
+       "--seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
+      {{"validate", "lstest-once", "--seed", "18446744073709551616"}, 2, "--seed takes"},
+      {{"validate", "lstest-once", "--seed", "0x10"}, 2, "--seed takes"},
+      // One error for a library that cannot be validated at all, whatever the selection.
+      {{"validate", "/etc/passwd", "--include", "exports-only-entry-point"},
+       1,
+       "/etc/passwd: cannot load: "},
+      {{"validate", FixturePlugin("no-entry-point")},
+       1,
+       ": no IPCProcessMsg exported (is this a plug-in of this protocol?)"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = RunAiHost(c.arguments);
