@@ -9,8 +9,16 @@
 
 namespace aihost {
 
-CheckSession::CheckSession(const CheckContext& context)
-    : session_(PluginLibrary::LoadFresh(context.pluginPath)) {}
+namespace {
+
+PluginLibrary LoadNoted(const std::string& path) {
+  NoteInFlight("while the system loaded the plug-in");
+  return PluginLibrary::LoadFresh(path);
+}
+
+}  // namespace
+
+CheckSession::CheckSession(const CheckContext& context) : session_(LoadNoted(context.pluginPath)) {}
 
 CheckSession::~CheckSession() {
   try {
@@ -40,14 +48,26 @@ std::string CheckSession::Describe(int message) const {
 
 void CheckSession::Send(int message, const void* inputs, const void* outputs) {
   const std::string described = Describe(message) + noteContext;
-  NoteInFlight("while the plug-in handled " + described);
+  // A message sent from inside the host callback runs within the one under way.
+  const std::string outer = inFlight_.empty() ? std::string() : inFlight_.back();
+  NoteInFlight("while the plug-in handled " + described +
+               (outer.empty() ? "" : ", sent from inside its handling of " + outer));
+  inFlight_.push_back(described);
+  const auto returned = [&] {
+    inFlight_.pop_back();
+    NoteInFlight(outer.empty() ? "after the plug-in returned from " + described
+                               : "while the plug-in handled " + outer + ", after the nested " +
+                                     MessageName(message) + " returned");
+  };
   try {
     session_.Send(message, inputs, outputs);
-    NoteInFlight("after the plug-in returned from " + described);
+    returned();
   } catch (const std::exception& error) {
+    returned();
     throw CheckFailure("an exception escaped IPCProcessMsg(" + MessageName(message) +
                        "): " + error.what());
   } catch (...) {
+    returned();
     throw CheckFailure("an exception escaped IPCProcessMsg(" + MessageName(message) + ")");
   }
 }

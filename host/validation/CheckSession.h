@@ -47,6 +47,8 @@ class CheckSession {
   std::string Describe(int message) const;
 
   PluginSession session_;
+  // The messages under way, outermost first (more than one when the host calls back in).
+  std::vector<std::string> inFlight_;
 };
 
 // A text quoted for a report, cut to about 80 characters.

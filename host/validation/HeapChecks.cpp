@@ -23,7 +23,9 @@
 #endif
 
 #if defined(AI_HEAP_FROM_SANITIZER)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of the bytes its allocator has handed out and not got back
+// (declared here: GCC ships the runtime but not the header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
 #include <malloc.h>
 #define AI_HEAP_FROM_MALLINFO2 1

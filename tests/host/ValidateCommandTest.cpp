@@ -66,6 +66,8 @@ struct KnownBad {
   const char* detail;
   // The fixture's fault breaks no rule but the one of its check, so every other check passes.
   bool alone = false;
+  // More of the report: how to fix the fault.
+  const char* fix = nullptr;
 };
 
 void PrintTo(const KnownBad& bad, std::ostream* out) { *out << bad.fixture; }
@@ -80,6 +82,9 @@ TEST_P(KnownBadPlugin, FailsTheCheckThatCatchesItsFault) {
   EXPECT_EQ(results.at(bad.check), bad.result) << result.out;
   if (bad.detail != nullptr) {
     EXPECT_NE(result.out.find(bad.detail), std::string::npos) << result.out;
+  }
+  if (bad.fix != nullptr) {
+    EXPECT_NE(result.out.find(bad.fix), std::string::npos) << result.out;
   }
   for (const auto& [name, outcome] : results) {
     if (bad.alone && name != bad.check) {
@@ -129,9 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "IPC_MSG_EDIT_PLAN text '', undisturbed IPC_MSG_EDIT_PLAN text 'insert -1",
                  true},
         KnownBad{"extra-export", "exports-only-entry-point", "FAIL",
-                 "exports more than IPCProcessMsg: fixture::Helper(int). Compile with hidden "
-                 "visibility",
-                 true}),
+                 "exports more than IPCProcessMsg: fixture::Helper(int)", true,
+                 "Compile with hidden visibility (-fvisibility=hidden "
+                 "-fvisibility-inlines-hidden) and mark only IPCProcessMsg for export, or link "
+                 "with a version script"}),
     [](const testing::TestParamInfo<KnownBad>& info) {
       std::string name = info.param.fixture;
       for (char& c : name) c = c == '-' ? '_' : c;
