@@ -5,10 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <random>
 
 #include "ExitCode.h"
 #include "LocatorHelp.h"
+#include "Memcheck.h"
 #include "host/trace/TraceValue.h"
 #include "host/validation/CountText.h"
 #include "host/validation/Validator.h"
@@ -53,13 +55,18 @@ bool NeedsRerun(const CheckOutcome& outcome) {
   return outcome.result != CheckResult::Pass && outcome.result != CheckResult::Skip;
 }
 
-void PrintReport(const CheckReport& report, const CheckContext& context) {
+// The command that reruns a check alone; under valgrind for a report of --memcheck.
+std::string Rerun(const CheckReport& report, const CheckContext& context, bool underValgrind) {
+  return (underValgrind ? "valgrind " : "") +
+         RerunCommand(context.pluginPath, *report.check, context.seed);
+}
+
+void PrintReport(const CheckReport& report, const CheckContext& context, bool underValgrind) {
   std::cout << Padded(CheckResultName(report.outcome.result), 9)
             << Padded(report.check->name, NameWidth() + 2) << report.check->description << '\n';
   if (!report.outcome.detail.empty()) std::cout << "         " << report.outcome.detail << '\n';
   if (NeedsRerun(report.outcome)) {
-    std::cout << "         to rerun: "
-              << RerunCommand(context.pluginPath, *report.check, context.seed) << '\n';
+    std::cout << "         to rerun: " << Rerun(report, context, underValgrind) << '\n';
   }
   std::cout.flush();
 }
@@ -83,8 +90,8 @@ std::string TallyLine(const Tally& tally) {
          std::to_string(tally.of(CheckResult::Skip)) + " skipped";
 }
 
-void PrintJson(const std::string& plugin, const ValidateOptions& options, std::uint64_t seed,
-               const std::vector<CheckReport>& reports) {
+V JsonReports(const std::vector<CheckReport>& reports, const CheckContext& context,
+              bool underValgrind) {
   std::vector<V> checks;
   for (const CheckReport& report : reports) {
     TraceFields fields = {{"name", V::Word(report.check->name)},
@@ -92,25 +99,78 @@ void PrintJson(const std::string& plugin, const ValidateOptions& options, std::u
                           {"result", V::Word(CheckResultName(report.outcome.result))},
                           {"detail", V::Text(report.outcome.detail)}};
     if (NeedsRerun(report.outcome)) {
-      fields.emplace_back("rerun", V::Text(RerunCommand(plugin, *report.check, seed)));
+      fields.emplace_back("rerun", V::Text(Rerun(report, context, underValgrind)));
     }
     checks.push_back(V::Object(std::move(fields)));
   }
-  const Tally tally = Count(reports);
-  const V document = V::Object({
-      {"plugin", V::Text(plugin)},
-      {"seed", V::Word(std::to_string(seed))},
+  return V::List(std::move(checks));
+}
+
+// `memcheck`: the reports of the runs under valgrind, when --memcheck asked for them; the counts
+// and the result cover both lists.
+void PrintJson(const ValidateOptions& options, const CheckContext& context,
+               const std::vector<CheckReport>& reports,
+               const std::optional<std::vector<CheckReport>>& memcheck) {
+  std::vector<CheckReport> all = reports;
+  if (memcheck) all.insert(all.end(), memcheck->begin(), memcheck->end());
+  const Tally tally = Count(all);
+  TraceFields fields = {
+      {"plugin", V::Text(context.pluginPath)},
+      {"seed", V::Word(std::to_string(context.seed))},
       {"mode", V::Word(options.inProcess ? "in-process" : "child-process")},
       {"timeout_seconds", V::Double(options.timeoutSeconds)},
-      {"checks", V::List(std::move(checks))},
-      {"passed", V::Int(tally.of(CheckResult::Pass))},
-      {"failed", V::Int(tally.of(CheckResult::Fail))},
-      {"crashed", V::Int(tally.of(CheckResult::Crash))},
-      {"timed_out", V::Int(tally.of(CheckResult::Timeout))},
-      {"skipped", V::Int(tally.of(CheckResult::Skip))},
-      {"result", V::Word(Passed(reports) ? "SUCCESS" : "FAILURE")},
-  });
-  std::cout << document.ToJson() << std::endl;
+      {"checks", JsonReports(reports, context, false)},
+  };
+  if (memcheck) fields.emplace_back("memcheck", JsonReports(*memcheck, context, true));
+  for (auto& field : TraceFields{
+           {"passed", V::Int(tally.of(CheckResult::Pass))},
+           {"failed", V::Int(tally.of(CheckResult::Fail))},
+           {"crashed", V::Int(tally.of(CheckResult::Crash))},
+           {"timed_out", V::Int(tally.of(CheckResult::Timeout))},
+           {"skipped", V::Int(tally.of(CheckResult::Skip))},
+           {"result", V::Word(Passed(all) ? "SUCCESS" : "FAILURE")},
+       }) {
+    fields.push_back(std::move(field));
+  }
+  std::cout << V::Object(std::move(fields)).ToJson() << std::endl;
+}
+
+// An ai-host built with a sanitizer cannot run under valgrind.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBuiltWithSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kBuiltWithSanitizer = true;
+#else
+constexpr bool kBuiltWithSanitizer = false;
+#endif
+#else
+constexpr bool kBuiltWithSanitizer = false;
+#endif
+
+// The checks once more under valgrind, each alone; nothing when valgrind is not installed (said
+// on standard error, so that a JSON report stays one document).
+std::optional<std::vector<CheckReport>> RunUnderMemcheck(
+    const std::vector<const ValidationCheck*>& checks, const CheckContext& context,
+    const RunSettings& settings, bool print) {
+  const std::string valgrind = FindValgrind();
+  if (valgrind.empty()) {
+    std::cerr << "ai-host: --memcheck: valgrind is not installed, so the checks ran once"
+              << std::endl;
+    return std::nullopt;
+  }
+  if (print) std::cout << "once more under valgrind's memcheck, each check alone:" << std::endl;
+  std::vector<CheckReport> reports;
+  for (const ValidationCheck* check : checks) {
+    CheckReport report;
+    report.check = check;
+    // Valgrind runs a program some 20 to 50 times slower.
+    report.outcome =
+        RunUnderValgrind(valgrind, context.pluginPath, *check, context.seed, settings.timeout * 50);
+    if (print) PrintReport(report, context, true);
+    reports.push_back(std::move(report));
+  }
+  return reports;
 }
 
 // A seed is a whole number from 0 to 2^64-1, written in decimal digits only: no sign (which the
@@ -169,6 +229,9 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
           "failure prints the one to rerun it with)")
       ->type_name("N");
   validate->add_flag("--json", options.json, "print one JSON document instead of text, for CI");
+  validate->add_flag("--memcheck", options.memcheck,
+                     "then run each check once more, alone, under valgrind's memcheck (where "
+                     "valgrind is installed): a memory error or a leak fails the check");
   validate->add_flag("--in-process", options.inProcess,
                      "run the checks in this process, for a debugger; a crash then ends the run");
   validate
@@ -229,6 +292,12 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
   settings.inProcess = options.inProcess;
   settings.timeout =
       std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000));
+  if (options.memcheck && kBuiltWithSanitizer) {
+    std::cerr << "ai-host: --memcheck needs an ai-host built without sanitizers (valgrind cannot "
+                 "run one that has them)"
+              << std::endl;
+    return kExitFailure;
+  }
   const std::string loadProblem = LoadProblem(plugin, settings);
   if (!loadProblem.empty()) {
     std::cerr << "ai-host: " << loadProblem << std::endl;
@@ -243,15 +312,19 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
   }
   const auto reports = RunChecks(
       checks, context, settings,
-      options.json ? std::function<void(const CheckReport&)>{}
-                   : [&context](const CheckReport& report) { PrintReport(report, context); });
+      options.json
+          ? std::function<void(const CheckReport&)>{}
+          : [&context](const CheckReport& report) { PrintReport(report, context, false); });
+  std::optional<std::vector<CheckReport>> memcheck;
+  if (options.memcheck) memcheck = RunUnderMemcheck(checks, context, settings, !options.json);
+  std::vector<CheckReport> all = reports;
+  if (memcheck) all.insert(all.end(), memcheck->begin(), memcheck->end());
   if (options.json) {
-    PrintJson(plugin, options, context.seed, reports);
+    PrintJson(options, context, reports, memcheck);
   } else {
-    std::cout << (Passed(reports) ? "SUCCESS: " : "FAILURE: ") << TallyLine(Count(reports))
-              << std::endl;
+    std::cout << (Passed(all) ? "SUCCESS: " : "FAILURE: ") << TallyLine(Count(all)) << std::endl;
   }
-  return Passed(reports) ? kExitSuccess : kExitFailure;
+  return Passed(all) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace aihost

@@ -44,6 +44,16 @@ std::optional<std::size_t> HeapInUse() {
 #endif
 }
 
+// Whether the count sees an allocation of this program: under valgrind, for one, the allocator
+// that counts is not the one that allocates.
+bool CountSeesAllocations() {
+  constexpr std::size_t kProbeBytes = 32 * 1024;  // below glibc's threshold for mapped blocks
+  const std::size_t before = *HeapInUse();
+  std::vector<char> probe(kProbeBytes, 1);
+  const std::size_t during = *HeapInUse();
+  return during >= before + kProbeBytes && probe[kProbeBytes - 1] == 1;
+}
+
 constexpr int kWarmUpCycles = 50;
 constexpr int kBlocks = 3;
 constexpr int kCyclesPerBlock = 150;
@@ -97,6 +107,11 @@ void Cycle(CheckSession& session, const CycleScripts& scripts) {
 void HeapReturnsToBaseline(const CheckContext& context) {
   if (!HeapInUse()) {
     throw CheckSkipped("this system's allocator gives no count of the bytes in use");
+  }
+  if (!CountSeesAllocations()) {
+    throw CheckSkipped(
+        "the allocator's count of the bytes in use does not see this program's allocations "
+        "(as under valgrind, whose own leak report then covers this)");
   }
   const CycleScripts scripts = MakeScripts();
   CheckSession session(context);

@@ -2,6 +2,7 @@
 // that catches its fault, and the selection, listing and JSON output behave.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -182,6 +183,38 @@ TEST(ValidateCommand, CrashesNameWhatWasInFlightAndHowToRerun) {
                             " --include hostile-null-plan-text --seed 9 --in-process"),
             std::string::npos)
       << result.out;
+}
+
+// What does not crash but a memory checker sees: each check once more under valgrind. Not in a
+// sanitizer build, whose ai-host valgrind cannot run; not where valgrind is missing.
+TEST(ValidateCommand, MemcheckRunsEachCheckOnceMoreUnderValgrind) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "ai-host is built with a sanitizer";
+#endif
+  if (std::system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no valgrind";
+  const std::string plugin = FixturePlugin("reads-uninitialised-memory");
+  const ProgramResult result = RunAiHost(
+      {"validate", plugin, "--include", "plan-request-answers-once", "--seed", "1", "--memcheck"});
+  EXPECT_EQ(result.exitStatus, 1);
+  const auto lines = result.OutLines();
+  ASSERT_EQ(lines.size(), 7u) << result.out;
+  EXPECT_EQ(lines[1].rfind("PASS     plan-request-answers-once", 0), 0u) << result.out;
+  EXPECT_EQ(lines[2], "once more under valgrind's memcheck, each check alone:");
+  EXPECT_EQ(lines[3].rfind("FAIL     plan-request-answers-once", 0), 0u) << result.out;
+  EXPECT_EQ(lines[4],
+            "         valgrind's memcheck found memory errors or leaks (its report is on standard "
+            "error)");
+  EXPECT_EQ(lines[5], "         to rerun: valgrind ai-host validate " + plugin +
+                          " --include plan-request-answers-once --seed 1 --in-process");
+  EXPECT_EQ(LastLine(result), "FAILURE: 1 passed, 1 failed, 0 crashed, 0 timed out, 0 skipped");
+
+  const ProgramResult clean = RunAiHost({"validate", FixturePlugin("faultless"), "--include",
+                                         "plan-request-answers-once", "--memcheck", "--json"});
+  EXPECT_EQ(clean.exitStatus, 0) << clean.out << clean.err;
+  EXPECT_NE(clean.out.find(R"("memcheck":[{"name":"plan-request-answers-once",)"),
+            std::string::npos)
+      << clean.out;
+  EXPECT_NE(clean.out.find(R"("passed":2,)"), std::string::npos) << clean.out;
 }
 
 TEST(ValidateCommand, RandomisedFailuresNameTheSeed) {
