@@ -18,7 +18,16 @@ PluginLibrary LoadNoted(const std::string& path) {
 
 }  // namespace
 
-CheckSession::CheckSession(const CheckContext& context) : session_(LoadNoted(context.pluginPath)) {}
+CheckSession::CheckSession(const CheckContext& context) : session_(LoadNoted(context.pluginPath)) {
+  // Which host call of the message came last: a crash after it happened in the plug-in's own
+  // work that followed.
+  host.observer = [this](const CallRecord& call) {
+    if (inFlight_.empty()) return;
+    ++hostCalls_;
+    NoteInFlight(handling_ + ", after its host call " + std::to_string(hostCalls_) + " (" +
+                 MessageName(call.message) + ")");
+  };
+}
 
 CheckSession::~CheckSession() {
   try {
@@ -50,14 +59,20 @@ void CheckSession::Send(int message, const void* inputs, const void* outputs) {
   const std::string described = Describe(message) + noteContext;
   // A message sent from inside the host callback runs within the one under way.
   const std::string outer = inFlight_.empty() ? std::string() : inFlight_.back();
-  NoteInFlight("while the plug-in handled " + described +
-               (outer.empty() ? "" : ", sent from inside its handling of " + outer));
+  const std::string outerHandling = handling_;
+  const std::size_t outerHostCalls = hostCalls_;
+  handling_ = "while the plug-in handled " + described +
+              (outer.empty() ? "" : ", sent from inside its handling of " + outer);
+  hostCalls_ = 0;
+  NoteInFlight(handling_);
   inFlight_.push_back(described);
   const auto returned = [&] {
     inFlight_.pop_back();
-    NoteInFlight(outer.empty() ? "after the plug-in returned from " + described
-                               : "while the plug-in handled " + outer + ", after the nested " +
-                                     MessageName(message) + " returned");
+    handling_ = outerHandling;
+    hostCalls_ = outerHostCalls;
+    NoteInFlight(outer.empty()
+                     ? "after the plug-in returned from " + described
+                     : handling_ + ", after the nested " + MessageName(message) + " returned");
   };
   try {
     session_.Send(message, inputs, outputs);

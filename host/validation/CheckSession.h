@@ -49,6 +49,9 @@ class CheckSession {
   PluginSession session_;
   // The messages under way, outermost first (more than one when the host calls back in).
   std::vector<std::string> inFlight_;
+  // The note of the innermost message under way, and how many host calls it has made.
+  std::string handling_;
+  std::size_t hostCalls_ = 0;
 };
 
 // A text quoted for a report, cut to about 80 characters.

@@ -83,12 +83,11 @@ void UnmapTexts() {
   servedCount = 0;
 }
 
-// Serves the plan text itself and leaves every other message to the recording host.
+// Answers as the recording host does, then puts the plan text into pages of its own (flag 1)
+// and makes them inaccessible (flag 0).
 void GuardingCallback(int message, const void* inputs, const void* outputs) {
-  if (message != IPC_MSG_GET_PLAN_TEXT) {
-    RecordingHost::Callback(message, inputs, outputs);
-    return;
-  }
+  RecordingHost::Callback(message, inputs, outputs);
+  if (message != IPC_MSG_GET_PLAN_TEXT) return;
   const void* flag = SlotAt(inputs, 0);
   if (flag == nullptr) return;
   if (*static_cast<const unsigned char*>(flag) != 0) {

@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         KnownBad{"reads-text-after-release", "text-not-read-after-release", "CRASH",
                  "while the plug-in handled IPC_MSG_PLAN (plan text 'GoToPoint(\"1.5\", \"-2\"), "
-                 "Kick(\"10\")', status 3): it read the plan text after the flag-0 "
+                 "Kick(\"10\")', status 3), after its host call 2 (IPC_MSG_GET_PLAN_TEXT): it read "
+                 "the plan text after the flag-0 "
                  "IPC_MSG_GET_PLAN_TEXT call",
                  true},
         KnownBad{"leaks-every-request", "heap-returns-to-baseline", "FAIL",
