@@ -10,12 +10,11 @@ namespace aihost {
 namespace {
 
 void NoLoadTimeCode(const CheckContext& context) {
-  const auto found = LoadTimeCode(context.pluginPath);
-  if (!found)
-    throw CheckSkipped("not a little-endian ELF file; its load-time code is not read here");
+  const LoadTimeCodeReport found = ReadLoadTimeCode(context.pluginPath);
+  if (!found.read) throw CheckSkipped(found.whyNotRead);
   std::string listed;
-  for (const std::string& code : *found) listed += (listed.empty() ? "" : "; ") + code;
-  Require(found->empty(),
+  for (const std::string& code : found.code) listed += (listed.empty() ? "" : "; ") + code;
+  Require(found.code.empty(),
           "loading or unloading runs code of the plug-in's own: " + listed +
               ". Give static objects constant initialisation (constexpr, plain data) or create "
               "them on IPC_MSG_INIT, and drop constructor and destructor functions");
@@ -25,8 +24,8 @@ void NoLoadTimeCode(const CheckContext& context) {
 
 std::vector<ValidationCheck> LoadTimeChecks() {
   return {{"no-load-time-code",
-           "loading and unloading run none of the plug-in's own code (no static constructors or "
-           "destructors, no load hooks)",
+           "loading and unloading run none of the plug-in's own code (static constructors, load "
+           "hooks)",
            false, NoLoadTimeCode}};
 }
 

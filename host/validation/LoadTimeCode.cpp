@@ -101,6 +101,15 @@ void ArrayCode(const ElfFile& file, const CodeNames& names, const ElfFile::Secti
   }
 }
 
+// A sanitizer's runtime is what the library calls to start its module: __asan_init and the like.
+bool UsesASanitizer(const ElfFile& file) {
+  static const std::regex runtime("__(asan|tsan|msan|hwasan|ubsan|sanitizer)_.*");
+  for (const ElfFile::Symbol& symbol : file.Symbols(ElfFile::kDynamicSymbols)) {
+    if (symbol.section == 0 && std::regex_match(symbol.name, runtime)) return true;
+  }
+  return false;
+}
+
 // DT_INIT and DT_FINI must be crti's _init and _fini, which start the .init and .fini sections.
 void HookCode(const ElfFile& file, const CodeNames& names, std::vector<std::string>& found) {
   for (const auto& [tag, address] : file.DynamicEntries()) {
@@ -118,19 +127,29 @@ void HookCode(const ElfFile& file, const CodeNames& names, std::vector<std::stri
 
 }  // namespace
 
-std::optional<std::vector<std::string>> LoadTimeCode(const std::string& path) {
+LoadTimeCodeReport ReadLoadTimeCode(const std::string& path) {
+  LoadTimeCodeReport report;
   const std::optional<ElfFile> file = ElfFile::Read(path);
-  if (!file) return std::nullopt;
+  if (!file) {
+    report.whyNotRead = "not a little-endian ELF file; its load-time code is not read here";
+    return report;
+  }
   const CodeNames names(*file);
-  std::vector<std::string> found;
+  if (!names.known() && UsesASanitizer(*file)) {
+    report.whyNotRead =
+        "stripped of its symbol table and built with a sanitizer, whose module constructors "
+        "cannot be told from the library's own without their names";
+    return report;
+  }
+  report.read = true;
   for (const ElfFile::Section& section : file->sections()) {
     const bool array = section.type == ElfFile::kInitArray || section.type == ElfFile::kFiniArray ||
                        section.type == ElfFile::kPreinitArray || section.name == ".ctors" ||
                        section.name == ".dtors";
-    if (array) ArrayCode(*file, names, section, found);
+    if (array) ArrayCode(*file, names, section, report.code);
   }
-  HookCode(*file, names, found);
-  return found;
+  HookCode(*file, names, report.code);
+  return report;
 }
 
 }  // namespace aihost

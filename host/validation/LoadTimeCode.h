@@ -9,15 +9,23 @@
 // the initialisation of a static object with a constructor or a function marked as constructor.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace aihost {
 
-// One line per piece of the library's own load or unload code ("a .init_array entry: the static
-// initialisation of Plugin.cpp (_GLOBAL__sub_I_Plugin.cpp)"). Nothing when the file is not a
-// little-endian ELF file; raises std::runtime_error when it cannot be read or is damaged.
-std::optional<std::vector<std::string>> LoadTimeCode(const std::string& path);
+struct LoadTimeCodeReport {
+  // False when the file is not a little-endian ELF file, or when its own entries cannot be told
+  // from the toolchain's: stripped of its symbol table and built with a sanitizer, whose module
+  // constructors are then as nameless as the library's own.
+  bool read = false;
+  std::string whyNotRead;
+  // One line per piece of the library's own load or unload code ("a .init_array entry: the
+  // static initialisation of Plugin.cpp (_GLOBAL__sub_I_Plugin.cpp)").
+  std::vector<std::string> code;
+};
+
+// Raises std::runtime_error when the file cannot be read or its tables are damaged.
+LoadTimeCodeReport ReadLoadTimeCode(const std::string& path);
 
 }  // namespace aihost

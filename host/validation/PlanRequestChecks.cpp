@@ -309,8 +309,8 @@ std::vector<ValidationCheck> PlanRequestChecks() {
        "every edit text parses as edit commands and applies to the host's plan", true,
        EditTextApplies},
       {"plan-request-answers-once",
-       "a plan request with an empty or null plan text ends with exactly one IPC_MSG_EDIT_PLAN, "
-       "its last host call",
+       "a plan request with an empty or null plan text ends with one IPC_MSG_EDIT_PLAN, its last "
+       "call",
        false, PlanRequestAnswersOnce},
       {"no-answer-after-refused-text",
        "a request that read an unknown skill name sends no IPC_MSG_EDIT_PLAN; the next one is "

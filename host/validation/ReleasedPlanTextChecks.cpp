@@ -151,8 +151,8 @@ void TextNotReadAfterRelease(const CheckContext&) {
 
 std::vector<ValidationCheck> ReleasedPlanTextChecks() {
   return {{"text-not-read-after-release",
-           "the plug-in never reads the plan text after the flag-0 IPC_MSG_GET_PLAN_TEXT call "
-           "(the text's pages are made inaccessible then)",
+           "the plan text is never read after the flag-0 IPC_MSG_GET_PLAN_TEXT call (its pages "
+           "become unreadable)",
            false, TextNotReadAfterRelease}};
 }
 
