@@ -122,16 +122,15 @@ void PrintJson(const ValidateOptions& options, const CheckContext& context,
       {"checks", JsonReports(reports, context, false)},
   };
   if (memcheck) fields.emplace_back("memcheck", JsonReports(*memcheck, context, true));
-  for (auto& field : TraceFields{
-           {"passed", V::Int(tally.of(CheckResult::Pass))},
-           {"failed", V::Int(tally.of(CheckResult::Fail))},
-           {"crashed", V::Int(tally.of(CheckResult::Crash))},
-           {"timed_out", V::Int(tally.of(CheckResult::Timeout))},
-           {"skipped", V::Int(tally.of(CheckResult::Skip))},
-           {"result", V::Word(Passed(all) ? "SUCCESS" : "FAILURE")},
-       }) {
-    fields.push_back(std::move(field));
-  }
+  const TraceFields counts = {
+      {"passed", V::Int(tally.of(CheckResult::Pass))},
+      {"failed", V::Int(tally.of(CheckResult::Fail))},
+      {"crashed", V::Int(tally.of(CheckResult::Crash))},
+      {"timed_out", V::Int(tally.of(CheckResult::Timeout))},
+      {"skipped", V::Int(tally.of(CheckResult::Skip))},
+      {"result", V::Word(Passed(all) ? "SUCCESS" : "FAILURE")},
+  };
+  fields.insert(fields.end(), counts.begin(), counts.end());
   std::cout << V::Object(std::move(fields)).ToJson() << std::endl;
 }
 

@@ -7,7 +7,8 @@
 // For each host call of one plan request and of one world refresh, and for each message a host
 // might send from inside it, a fresh load of the plug-in plays the request with that one nested
 // message and compares the request's calls with those of an undisturbed run.
-#include <cstring>
+#include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ void SendNested(NestingRun& state) {
 // Answers as the recording host does; the calls of the request itself are kept apart from those
 // a nested request makes.
 void NestingCallback(int message, const void* inputs, const void* outputs) {
+  if (run == nullptr) {  // a call after the request's run ended
+    RecordingHost::Callback(message, inputs, outputs);
+    return;
+  }
   NestingRun& state = *run;
   std::vector<CallRecord>& recorded = state.session->host.calls;
   RecordingHost::Callback(message, inputs, outputs);

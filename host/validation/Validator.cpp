@@ -75,7 +75,7 @@ std::string LoadProblem(const std::string& path, const RunSettings& settings) {
   const auto load = [&path]() -> CheckOutcome {
     NoteInFlight("while the system loaded the library");
     try {
-      const PluginLibrary library = PluginLibrary::LoadFresh(path);
+      const PluginLibrary library = PluginLibrary::Load(path);
       NoteInFlight("while the system unloaded the library");
     } catch (const LoadError& error) {
       return {CheckResult::Fail, error.what()};
