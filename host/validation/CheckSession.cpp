@@ -5,6 +5,7 @@
 
 #include "ai/ipc.h"
 #include "host/trace/TraceValue.h"
+#include "host/validation/CountText.h"
 #include "host/validation/InFlight.h"
 
 namespace aihost {
@@ -49,8 +50,9 @@ std::string CheckSession::Describe(int message) const {
              (script.teamIds ? ListText(*script.teamIds) : std::string("unwritten")) +
              ", opponents " +
              (script.otherIds ? ListText(*script.otherIds) : std::string("unwritten")) + ", " +
-             (script.flags ? std::to_string(script.flags->size()) : std::string("unwritten")) +
-             " flags)";
+             (script.flags ? CountText(script.flags->size(), "flag")
+                           : std::string("unwritten flags")) +
+             ")";
     default: return MessageName(message);
   }
 }

@@ -22,7 +22,7 @@ struct World {
 World MakeWorld(std::vector<std::int32_t> team, std::vector<std::int32_t> others, int flags) {
   World world;
   world.label = "team " + ListText(team) + ", opponents " + ListText(others) + ", " +
-                std::to_string(flags) + " flags";
+                CountText(static_cast<std::size_t>(flags), "flag");
   HostScript& script = world.script;
   for (const std::int32_t id : team) {
     script.teamPlayers[id] = {0.5 * id, VectorValue{1.0 * id, 2.0, 3.0, id},
