@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 
 #include "ExitCode.h"
 #include "LocatorHelp.h"
+#include "Memcheck.h"
 #include "host/trace/TraceValue.h"
 #include "host/trace/ValidationReport.h"
+#include "host/validation/CountText.h"
 #include "host/validation/Validator.h"
 
 namespace aihost {
@@ -49,10 +52,24 @@ void PrintList(const std::vector<const ValidationCheck*>& checks, bool json) {
   std::cout.flush();
 }
 
-void PrintReport(const CheckReport& report) {
+// FAIL, CRASH and TIMEOUT: the report says how to run the check again alone.
+bool NeedsRerun(const CheckOutcome& outcome) {
+  return outcome.result != CheckResult::Pass && outcome.result != CheckResult::Skip;
+}
+
+// The command that reruns a check alone; under valgrind for a report of --memcheck.
+std::string Rerun(const CheckReport& report, const CheckContext& context, bool underValgrind) {
+  return (underValgrind ? "valgrind " : "") +
+         RerunCommand(context.pluginPath, *report.check, context.seed);
+}
+
+void PrintReport(const CheckReport& report, const CheckContext& context, bool underValgrind) {
   std::cout << Padded(CheckResultName(report.outcome.result), 9)
             << Padded(report.check->name, NameWidth() + 2) << report.check->description << '\n';
   if (!report.outcome.detail.empty()) std::cout << "         " << report.outcome.detail << '\n';
+  if (NeedsRerun(report.outcome)) {
+    std::cout << "         to rerun: " << Rerun(report, context, underValgrind) << '\n';
+  }
   std::cout.flush();
 }
 
@@ -75,41 +92,104 @@ std::string TallyLine(const Tally& tally) {
          std::to_string(tally.of(CheckResult::Skip)) + " skipped";
 }
 
-void PrintJson(const std::string& plugin, const ValidateOptions& options, std::uint64_t seed,
-               const std::vector<CheckReport>& reports) {
+V JsonReports(const std::vector<CheckReport>& reports, const CheckContext& context,
+              bool underValgrind) {
   std::vector<V> checks;
   for (const CheckReport& report : reports) {
-    checks.push_back(V::Object({{"name", V::Word(report.check->name)},
-                                {"description", V::Word(report.check->description)},
-                                {"result", V::Word(CheckResultName(report.outcome.result))},
-                                {"detail", V::Text(report.outcome.detail)}}));
+    TraceFields fields = {{"name", V::Word(report.check->name)},
+                          {"description", V::Word(report.check->description)},
+                          {"result", V::Word(CheckResultName(report.outcome.result))},
+                          {"detail", V::Text(report.outcome.detail)}};
+    if (NeedsRerun(report.outcome)) {
+      fields.emplace_back("rerun", V::Text(Rerun(report, context, underValgrind)));
+    }
+    checks.push_back(V::Object(std::move(fields)));
   }
-  const Tally tally = Count(reports);
-  const V document = V::Object({
-      {"plugin", V::Text(plugin)},
-      {"seed", V::Word(std::to_string(seed))},
+  return V::List(std::move(checks));
+}
+
+// `memcheck`: the reports of the runs under valgrind, when --memcheck asked for them; the counts
+// and the result cover both lists.
+void PrintJson(const ValidateOptions& options, const CheckContext& context,
+               const std::vector<CheckReport>& reports,
+               const std::optional<std::vector<CheckReport>>& memcheck) {
+  std::vector<CheckReport> all = reports;
+  if (memcheck) all.insert(all.end(), memcheck->begin(), memcheck->end());
+  const Tally tally = Count(all);
+  TraceFields fields = {
+      {"plugin", V::Text(context.pluginPath)},
+      {"seed", V::Word(std::to_string(context.seed))},
       {"mode", V::Word(options.inProcess ? "in-process" : "child-process")},
       {"timeout_seconds", V::Double(options.timeoutSeconds)},
-      {"checks", V::List(std::move(checks))},
+      {"checks", JsonReports(reports, context, false)},
+  };
+  if (memcheck) fields.emplace_back("memcheck", JsonReports(*memcheck, context, true));
+  const TraceFields counts = {
       {"passed", V::Int(tally.of(CheckResult::Pass))},
       {"failed", V::Int(tally.of(CheckResult::Fail))},
       {"crashed", V::Int(tally.of(CheckResult::Crash))},
       {"timed_out", V::Int(tally.of(CheckResult::Timeout))},
       {"skipped", V::Int(tally.of(CheckResult::Skip))},
-      {"result", V::Word(Passed(reports) ? "SUCCESS" : "FAILURE")},
-  });
-  std::cout << document.ToJson() << std::endl;
+      {"result", V::Word(Passed(all) ? "SUCCESS" : "FAILURE")},
+  };
+  fields.insert(fields.end(), counts.begin(), counts.end());
+  std::cout << V::Object(std::move(fields)).ToJson() << std::endl;
 }
 
-// A word for a POSIX shell: as it is when it holds no special character, else single-quoted.
-std::string ShellWord(const std::string& word) {
-  const bool plain = !word.empty() && word.find_first_not_of(
-                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                          "0123456789_-./=:@%+,") == std::string::npos;
-  if (plain) return word;
-  std::string quoted = "'";
-  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+// An ai-host built with a sanitizer cannot run under valgrind.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBuiltWithSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kBuiltWithSanitizer = true;
+#else
+constexpr bool kBuiltWithSanitizer = false;
+#endif
+#else
+constexpr bool kBuiltWithSanitizer = false;
+#endif
+
+// The checks once more under valgrind, each alone; nothing when valgrind is not installed (said
+// on standard error, so that a JSON report stays one document).
+std::optional<std::vector<CheckReport>> RunUnderMemcheck(
+    const std::vector<const ValidationCheck*>& checks, const CheckContext& context,
+    const RunSettings& settings, bool print) {
+  const std::string valgrind = FindValgrind();
+  if (valgrind.empty()) {
+    std::cerr << "ai-host: --memcheck: valgrind is not installed, so the checks ran once"
+              << std::endl;
+    return std::nullopt;
+  }
+  if (print) std::cout << "once more under valgrind's memcheck, each check alone:" << std::endl;
+  std::vector<CheckReport> reports;
+  for (const ValidationCheck* check : checks) {
+    CheckReport report;
+    report.check = check;
+    // Valgrind runs a program some 20 to 50 times slower.
+    report.outcome =
+        RunUnderValgrind(valgrind, context.pluginPath, *check, context.seed, settings.timeout * 50);
+    if (print) PrintReport(report, context, true);
+    reports.push_back(std::move(report));
+  }
+  return reports;
+}
+
+// A seed is a whole number from 0 to 2^64-1, written in decimal digits only: no sign (which the
+// option parser would wrap around), no blanks, no other base.
+std::uint64_t ParseSeed(const std::string& text) {
+  const std::string range = "--seed takes a whole number from 0 to 18446744073709551615";
+  if (text.empty() || text.size() > 20 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    throw CLI::ValidationError(range + ", not '" + text + "'");
+  }
+  std::uint64_t seed = 0;
+  for (const char digit : text) {
+    const auto value = static_cast<std::uint64_t>(digit - '0');
+    if (seed > (UINT64_MAX - value) / 10)
+      throw CLI::ValidationError(range + ", not '" + text + "'");
+    seed = seed * 10 + value;
+  }
+  return seed;
 }
 
 bool WriteReport(const std::string& file, const std::string& plugin, const ValidateOptions& options,
@@ -128,11 +208,8 @@ bool WriteReport(const std::string& file, const std::string& plugin, const Valid
     row.description = report.check->description;
     row.result = CheckResultName(report.outcome.result);
     row.detail = report.outcome.detail;
-    row.command = "ai-host validate " + ShellWord(plugin) + " --include " + row.name;
-    if (report.check->randomised) {
-      row.seed = seed;
-      row.command += " --seed " + std::to_string(seed);
-    }
+    row.command = RerunCommand(plugin, *report.check, seed);
+    if (report.check->randomised) row.seed = seed;
     run.rows.push_back(std::move(row));
   }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -177,16 +254,19 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
       ->type_name("NAME")
       ->allow_extra_args(false);
   validate
-      ->add_option_function<std::uint64_t>(
+      ->add_option_function<std::string>(
           "--seed",
-          [&options](const std::uint64_t& seed) {
-            options.seed = seed;
+          [&options](const std::string& seed) {
+            options.seed = ParseSeed(seed);
             options.seedGiven = true;
           },
           "the seed of the randomised checks (default: a new one each run, printed; a "
           "failure prints the one to rerun it with)")
       ->type_name("N");
   validate->add_flag("--json", options.json, "print one JSON document instead of text, for CI");
+  validate->add_flag("--memcheck", options.memcheck,
+                     "then run each check once more, alone, under valgrind's memcheck (where "
+                     "valgrind is installed): a memory error or a leak fails the check");
   validate->add_flag("--in-process", options.inProcess,
                      "run the checks in this process, for a debugger; a crash then ends the run");
   validate
@@ -202,7 +282,9 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
   validate->footer(
       "Each check runs in a child process of its own (unless --in-process), so a crash shows as "
       "CRASH and a hang as TIMEOUT instead of ending the run. Results: PASS, FAIL, CRASH, "
-      "TIMEOUT, SKIP; then one line, SUCCESS (nothing failed, crashed or timed out) or FAILURE.\n" +
+      "TIMEOUT, SKIP; each FAIL, CRASH and TIMEOUT names what was going on and the command that "
+      "reruns it alone; then one line, SUCCESS (nothing failed, crashed or timed out) or "
+      "FAILURE. A file that cannot be loaded, or lacks IPCProcessMsg, is one error.\n" +
       LocatorHelp(locator) +
       "Exit status: 0 on SUCCESS, 1 on FAILURE or an error, 2 on a usage error (also when the "
       "selection is empty).");
@@ -257,27 +339,42 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
   settings.inProcess = options.inProcess;
   settings.timeout =
       std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000));
+  if (options.memcheck && kBuiltWithSanitizer) {
+    std::cerr << "ai-host: --memcheck needs an ai-host built without sanitizers (valgrind cannot "
+                 "run one that has them)"
+              << std::endl;
+    return kExitFailure;
+  }
+  const std::string loadProblem = LoadProblem(plugin, settings);
+  if (!loadProblem.empty()) {
+    std::cerr << "ai-host: " << loadProblem << std::endl;
+    return kExitFailure;
+  }
   if (!options.json) {
-    std::cout << "validating " << plugin << ": " << checks.size() << " checks, "
+    std::cout << "validating " << plugin << ": " << CountText(checks.size(), "check") << ", "
               << (options.inProcess ? "in this process"
                                     : "each in a child process (timeout " +
                                           ShortestDouble(options.timeoutSeconds) + " s)")
               << ", seed " << context.seed << std::endl;
   }
-  const auto reports =
-      RunChecks(checks, context, settings,
-                options.json ? std::function<void(const CheckReport&)>{} : PrintReport);
+  const auto reports = RunChecks(
+      checks, context, settings,
+      options.json
+          ? std::function<void(const CheckReport&)>{}
+          : [&context](const CheckReport& report) { PrintReport(report, context, false); });
+  std::optional<std::vector<CheckReport>> memcheck;
+  if (options.memcheck) memcheck = RunUnderMemcheck(checks, context, settings, !options.json);
+  std::vector<CheckReport> all = reports;
+  if (memcheck) all.insert(all.end(), memcheck->begin(), memcheck->end());
   if (options.json) {
-    PrintJson(plugin, options, context.seed, reports);
+    PrintJson(options, context, reports, memcheck);
   } else {
-    std::cout << (Passed(reports) ? "SUCCESS: " : "FAILURE: ") << TallyLine(Count(reports))
-              << std::endl;
+    std::cout << (Passed(all) ? "SUCCESS: " : "FAILURE: ") << TallyLine(Count(all)) << std::endl;
   }
-  if (!options.report.empty() &&
-      !WriteReport(options.report, plugin, options, context.seed, reports)) {
+  if (!options.report.empty() && !WriteReport(options.report, plugin, options, context.seed, all)) {
     return kExitFailure;
   }
-  return Passed(reports) ? kExitSuccess : kExitFailure;
+  return Passed(all) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace aihost

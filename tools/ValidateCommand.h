@@ -19,6 +19,7 @@ struct ValidateOptions {
   bool seedGiven = false;
   bool json = false;
   bool inProcess = false;
+  bool memcheck = false;
   double timeoutSeconds = 10.0;
   std::string report;  // where to write the HTML check table; empty: none
 };

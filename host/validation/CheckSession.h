@@ -1,6 +1,7 @@
 // A fresh load of the plug-in under test with a recording host, for one protocol check.
 //
-// Every message goes through Send, which turns an exception that escapes IPCProcessMsg into a
+// Every message goes through Send, which notes it with its input as in flight (InFlight.h) while
+// the plug-in handles it, and turns an exception that escapes IPCProcessMsg into a
 // check failure naming the message: a plug-in must stop every failure at its entry point.
 #pragma once
 
@@ -38,11 +39,23 @@ class CheckSession {
   bool WorldRequestIsHandled();
 
   RecordingHost host;
+  // Added to every in-flight note: what the check is doing around the message.
+  std::string noteContext;
 
  private:
+  // The message with the input the host's script gives it ("IPC_MSG_PLAN (plan text ...)").
+  std::string Describe(int message) const;
+
   PluginSession session_;
+  // The messages under way, outermost first (more than one when the host calls back in).
+  std::vector<std::string> inFlight_;
+  // The note of the innermost message under way, and how many host calls it has made.
+  std::string handling_;
+  std::size_t hostCalls_ = 0;
 };
 
+// A text quoted for a report, cut to about 80 characters.
+std::string Shortened(const std::string& text);
 // "[7, 9]"
 std::string ListText(const std::vector<std::int32_t>& values);
 

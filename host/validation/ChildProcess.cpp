@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/trace/TraceValue.h"
+#include "host/validation/InFlight.h"
 
 namespace aihost {
 namespace {
@@ -87,6 +88,12 @@ std::string SignalText(int signal) {
          (name != nullptr ? " (" + std::string(name) + ")" : "");
 }
 
+// " while the plug-in handled IPC_MSG_PLAN (...)", or nothing when the child noted nothing.
+std::string InFlightText() {
+  const std::string note = LastInFlightNote();
+  return note.empty() ? "" : " " + note;
+}
+
 int WaitFor(pid_t child) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -105,6 +112,7 @@ CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+  StartInFlightNotes();
   const pid_t child = fork();
   if (child < 0) {
     close(fds[0]);
@@ -124,11 +132,13 @@ CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
     kill(child, SIGKILL);
     WaitFor(child);
     const double seconds = std::chrono::duration<double>(timeout).count();
-    return {CheckResult::Timeout,
-            "no result within " + ShortestDouble(seconds) + " s; the child process was killed"};
+    return {CheckResult::Timeout, "no result within " + ShortestDouble(seconds) +
+                                      " s; the child process was killed" + InFlightText()};
   }
   const int status = WaitFor(child);
-  if (WIFSIGNALED(status)) return {CheckResult::Crash, SignalText(WTERMSIG(status))};
+  if (WIFSIGNALED(status)) {
+    return {CheckResult::Crash, SignalText(WTERMSIG(status)) + InFlightText()};
+  }
   CheckOutcome outcome;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && Decode(received, outcome)) return outcome;
   // A sanitizer that catches a crash reports it on standard error and exits instead of dying by
@@ -136,7 +146,8 @@ CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
   return {CheckResult::Crash, "exited with status " +
                                   std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
                                   " before reporting a result (a crash caught by a sanitizer, or "
-                                  "an exit in the plug-in; see standard error)"};
+                                  "an exit in the plug-in; see standard error)" +
+                                  InFlightText()};
 }
 
 }  // namespace aihost

@@ -2,6 +2,7 @@
 // can bind to a host's own, or a host's to the plug-in's.
 #include <string>
 
+#include "host/validation/Demangle.h"
 #include "host/validation/ExportedSymbols.h"
 #include "host/validation/ValidationCheck.h"
 
@@ -18,13 +19,18 @@ void ExportsOnlyTheEntryPoint(const CheckContext& context) {
     if (symbol == "IPCProcessMsg") {
       entryPoint = true;
     } else {
-      others += (others.empty() ? "" : ", ") + symbol;
+      others += (others.empty() ? "" : ", ") + Demangled(symbol);
     }
   }
   Require(entryPoint,
           "IPCProcessMsg is not exported under its plain name (is it declared "
           "extern \"C\" and visible?)");
-  Require(others.empty(), "exports more than IPCProcessMsg: " + others);
+  Require(others.empty(),
+          "exports more than IPCProcessMsg: " + others +
+              ". Compile with hidden visibility (-fvisibility=hidden -fvisibility-inlines-hidden) "
+              "and mark only IPCProcessMsg for export, or link with a version script that keeps "
+              "IPCProcessMsg global and makes every other symbol local "
+              "({ global: IPCProcessMsg; local: *; };)");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // runs of requests with changing status codes, keeps its own plan and applies each edit text, as
 // a real host does, so each request sees the plan the previous ones made.
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "host/plan/HostPlan.h"
 #include "host/trace/TraceValue.h"
 #include "host/validation/CheckSession.h"
+#include "host/validation/CountText.h"
 #include "host/validation/ValidationCheck.h"
 
 namespace aihost {
@@ -30,10 +32,6 @@ struct PlanRequestSeen {
   std::vector<CallRecord> calls;
   std::vector<std::string> editProblems;
 };
-
-std::string Shortened(const std::string& text) {
-  return text.size() <= 80 ? QuotedText(text) : QuotedText(text.substr(0, 77)) + "...";
-}
 
 HostSkill RandomSkill(std::mt19937_64& random) {
   static const char* const names[] = {"GoToPoint", "Kick",       "StandUp", "Turn",
@@ -134,8 +132,8 @@ void PlanTextTwoCallProtocol(const CheckContext& context) {
   ForEachPlanRequest(context, [](const PlanRequestSeen& seen) {
     const auto reads = CallsOf(seen.calls, IPC_MSG_GET_PLAN_TEXT);
     Require(reads.empty() || reads.size() == 2,
-            seen.label + ": IPC_MSG_GET_PLAN_TEXT was called " + std::to_string(reads.size()) +
-                " times; a request reads the plan text at most once, in two calls");
+            seen.label + ": IPC_MSG_GET_PLAN_TEXT was called " + TimesText(reads.size()) +
+                "; a request reads the plan text at most once, in two calls");
     if (reads.empty()) return;
     const CallRecord& first = *reads[0];
     const CallRecord& second = *reads[1];
@@ -153,8 +151,9 @@ void PlanTextTwoCallProtocol(const CheckContext& context) {
 void OneEditPerPlanRequest(const CheckContext& context) {
   ForEachPlanRequest(context, [](const PlanRequestSeen& seen) {
     const auto edits = CallsOf(seen.calls, IPC_MSG_EDIT_PLAN);
-    Require(edits.size() <= 1, seen.label + ": " + std::to_string(edits.size()) +
-                                   " IPC_MSG_EDIT_PLAN calls; a request sends at most one");
+    Require(edits.size() <= 1, seen.label + ": " +
+                                   CountText(edits.size(), "IPC_MSG_EDIT_PLAN call") +
+                                   "; a request sends at most one");
   });
 }
 
@@ -209,6 +208,94 @@ void PlanRequestSlotRules(const CheckContext& context) {
   });
 }
 
+using Status = std::optional<std::int32_t>;
+
+std::string StatusText(const Status& status) {
+  return status ? std::to_string(*status) : std::string("unwritten");
+}
+
+std::string PlanTextShown(const std::optional<std::string>& text) {
+  return text ? Shortened(*text) : std::string("null");
+}
+
+// Sends one plan request with this plan text and status and hands back its calls.
+std::vector<CallRecord> RequestWith(CheckSession& session, const std::optional<std::string>& text,
+                                    const Status& status) {
+  session.host.script.planText = text;
+  session.host.script.status = status;
+  session.TakeCalls();
+  session.Plan();
+  return session.TakeCalls();
+}
+
+// A plan text that is empty, blank or null names no skill, so no registry refuses it, and every
+// plug-in of this protocol answers such a request, whatever its status, whether its planning
+// step acts or not and whether it reads the text at all: the answer is how the host learns
+// that the request is over.
+void PlanRequestAnswersOnce(const CheckContext& context) {
+  const std::vector<std::optional<std::string>> texts = {std::string(), std::nullopt,
+                                                         std::string(" \n\t ")};
+  const std::vector<std::vector<Status>> runs = {{3, 2, 3, 0, Status{}, 3, 1, 3},
+                                                 {2, Status{}, 0, 3, 3, 2}};
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    CheckSession session(context);
+    session.Start();
+    for (std::size_t i = 0; i < runs[r].size(); ++i) {
+      if (i == 5) {
+        session.Destroy();
+        session.Start();
+      }
+      const auto& text = texts[i % texts.size()];
+      const auto calls = RequestWith(session, text, runs[r][i]);
+      const std::string label = "run " + std::to_string(r + 1) + ", request " +
+                                std::to_string(i + 1) + " (plan text " + PlanTextShown(text) +
+                                ", status " + StatusText(runs[r][i]) + ")";
+      const std::size_t edits = CallsOf(calls, IPC_MSG_EDIT_PLAN).size();
+      Require(edits == 1, label + ": " + CountText(edits, "IPC_MSG_EDIT_PLAN call") +
+                              "; a request whose plan text names no skill is answered exactly "
+                              "once, also when nothing changes (with an empty edit text)");
+      Require(calls.back().message == IPC_MSG_EDIT_PLAN,
+              label + ": " + MessageName(calls.back().message) +
+                  " came after IPC_MSG_EDIT_PLAN; the answer is the last call of a request");
+    }
+  }
+}
+
+// A plan text with a skill name that no registry knows: a request that has read it ends without
+// an answer, and the plug-in goes on as before. Status 3 makes every planning step of this
+// protocol act, so each reads the text at some request; a request that does not read the text
+// (a one-shot step after acting) may answer it, since it refused nothing.
+void NoAnswerAfterRefusedText(const CheckContext& context) {
+  const char* const refused[] = {R"~(Dribble("1"))~", R"~(Kick("1"), Dribble("2"), Turn("3"))~",
+                                 R"~(kick("1"))~", R"~(GoToPoint("1", "2") Pass())~"};
+  CheckSession session(context);
+  session.Start();
+  std::size_t readAndRefused = 0;
+  for (std::size_t i = 0; i < 2 * std::size(refused); ++i) {
+    const std::string text = refused[i % std::size(refused)];
+    const std::string label =
+        "request " + std::to_string(2 * i + 1) + " (plan text " + Shortened(text) + ", status 3)";
+    const auto calls = RequestWith(session, text, 3);
+    const bool read = !CallsOf(calls, IPC_MSG_GET_PLAN_TEXT).empty();
+    if (read) {
+      ++readAndRefused;
+      const std::size_t edits = CallsOf(calls, IPC_MSG_EDIT_PLAN).size();
+      Require(edits == 0, label + ": " + CountText(edits, "IPC_MSG_EDIT_PLAN call") +
+                              " after reading a plan text with an unknown skill name; such a "
+                              "request ends without an answer");
+    }
+    const auto next = RequestWith(session, std::string(), 3);
+    const std::size_t answers = CallsOf(next, IPC_MSG_EDIT_PLAN).size();
+    Require(answers == 1, "request " + std::to_string(2 * i + 2) +
+                              " (an empty plan text, status 3), after " + label + ": " +
+                              CountText(answers, "IPC_MSG_EDIT_PLAN call") +
+                              "; a refused text must not change how the next request is answered");
+  }
+  if (readAndRefused == 0) {
+    throw CheckSkipped("the plug-in read none of the plan texts, so it refused none");
+  }
+}
+
 }  // namespace
 
 std::vector<ValidationCheck> PlanRequestChecks() {
@@ -221,6 +308,14 @@ std::vector<ValidationCheck> PlanRequestChecks() {
       {"edit-text-applies",
        "every edit text parses as edit commands and applies to the host's plan", true,
        EditTextApplies},
+      {"plan-request-answers-once",
+       "a plan request with an empty or null plan text ends with one IPC_MSG_EDIT_PLAN, its last "
+       "call",
+       false, PlanRequestAnswersOnce},
+      {"no-answer-after-refused-text",
+       "a request that read an unknown skill name sends no IPC_MSG_EDIT_PLAN; the next one is "
+       "answered once",
+       false, NoAnswerAfterRefusedText},
       {"plan-request-slot-rules",
        "plan requests use only callback messages of the protocol, with their slots as defined",
        true, PlanRequestSlotRules},

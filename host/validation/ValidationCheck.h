@@ -51,10 +51,14 @@ const std::vector<ValidationCheck>& ValidationChecks();
 
 // The groups that make up the list, one file each.
 std::vector<ValidationCheck> ExportChecks();
+std::vector<ValidationCheck> LoadTimeChecks();
 std::vector<ValidationCheck> LifecycleChecks();
 std::vector<ValidationCheck> PlanRequestChecks();
+std::vector<ValidationCheck> ReleasedPlanTextChecks();
 std::vector<ValidationCheck> WorldRefreshChecks();
 std::vector<ValidationCheck> HostileHostChecks();
+std::vector<ValidationCheck> ReentryChecks();
+std::vector<ValidationCheck> HeapChecks();
 
 // Runs a check in this process: PASS, FAIL (a CheckFailure, or any other exception, which the
 // detail names) or SKIP.

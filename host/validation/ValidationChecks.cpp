@@ -16,8 +16,9 @@ const char* CheckResultName(CheckResult result) {
 const std::vector<ValidationCheck>& ValidationChecks() {
   static const std::vector<ValidationCheck> checks = [] {
     std::vector<ValidationCheck> all;
-    for (auto group : {ExportChecks, LifecycleChecks, PlanRequestChecks, WorldRefreshChecks,
-                       HostileHostChecks}) {
+    for (auto group :
+         {ExportChecks, LoadTimeChecks, LifecycleChecks, PlanRequestChecks, ReleasedPlanTextChecks,
+          WorldRefreshChecks, HostileHostChecks, ReentryChecks, HeapChecks}) {
       for (const ValidationCheck& check : group()) all.push_back(check);
     }
     return all;

@@ -2,7 +2,9 @@
 
 #include <fnmatch.h>
 
+#include "host/loading/PluginLibrary.h"
 #include "host/validation/ChildProcess.h"
+#include "host/validation/InFlight.h"
 
 namespace aihost {
 namespace {
@@ -67,6 +69,49 @@ std::vector<CheckReport> RunChecks(const std::vector<const ValidationCheck*>& ch
     reports.push_back(std::move(report));
   }
   return reports;
+}
+
+std::string LoadProblem(const std::string& path, const RunSettings& settings) {
+  const auto load = [&path]() -> CheckOutcome {
+    NoteInFlight("while the system loaded the library");
+    try {
+      const PluginLibrary library = PluginLibrary::Load(path);
+      NoteInFlight("while the system unloaded the library");
+    } catch (const LoadError& error) {
+      return {CheckResult::Fail, error.what()};
+    }
+    return {CheckResult::Pass, ""};
+  };
+  const CheckOutcome outcome =
+      settings.inProcess ? load() : RunInChildProcess(load, settings.timeout);
+  switch (outcome.result) {
+    case CheckResult::Pass:
+    case CheckResult::Skip: return "";
+    case CheckResult::Fail: return outcome.detail;
+    case CheckResult::Crash: return path + ": loading it crashed: " + outcome.detail;
+    case CheckResult::Timeout: return path + ": loading it did not finish: " + outcome.detail;
+  }
+  return "";
+}
+
+namespace {
+
+std::string ShellQuoted(const std::string& word) {
+  const bool plain = !word.empty() && word.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789_./-+=:,@%") == std::string::npos;
+  if (plain) return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string RerunCommand(const std::string& plugin, const ValidationCheck& check,
+                         std::uint64_t seed) {
+  return "ai-host validate " + ShellQuoted(plugin) + " --include " + check.name + " --seed " +
+         std::to_string(seed) + " --in-process";
 }
 
 bool Passed(const std::vector<CheckReport>& reports) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -42,5 +43,17 @@ std::vector<CheckReport> RunChecks(const std::vector<const ValidationCheck*>& ch
                                    const std::function<void(const CheckReport&)>& onReport);
 
 bool Passed(const std::vector<CheckReport>& reports);
+
+// Why the library at `path` cannot be validated at all, in one line ("PATH: cannot load: ...",
+// "PATH: no IPCProcessMsg exported ..."), or empty when it loads and has the entry point. It is
+// loaded the way the checks load it: in a child process, unless `settings` say in this process.
+// A library that cannot be loaded is one error, not a failure of every check.
+std::string LoadProblem(const std::string& path, const RunSettings& settings);
+
+// The command that runs one check again alone, in the calling process, for a debugger:
+// `ai-host validate LIB --include NAME --seed N --in-process` (LIB quoted for a POSIX shell where
+// it needs quotes).
+std::string RerunCommand(const std::string& plugin, const ValidationCheck& check,
+                         std::uint64_t seed);
 
 }  // namespace aihost

@@ -8,6 +8,7 @@
 
 #include "ai/ipc.h"
 #include "host/validation/CheckSession.h"
+#include "host/validation/CountText.h"
 #include "host/validation/ValidationCheck.h"
 
 namespace aihost {
@@ -21,7 +22,7 @@ struct World {
 World MakeWorld(std::vector<std::int32_t> team, std::vector<std::int32_t> others, int flags) {
   World world;
   world.label = "team " + ListText(team) + ", opponents " + ListText(others) + ", " +
-                std::to_string(flags) + " flags";
+                CountText(static_cast<std::size_t>(flags), "flag");
   HostScript& script = world.script;
   for (const std::int32_t id : team) {
     script.teamPlayers[id] = {0.5 * id, VectorValue{1.0 * id, 2.0, 3.0, id},
@@ -127,12 +128,12 @@ void WorldRefreshCallOrder(const CheckContext& context) {
                                                   Shown(expected[i]));
     }
     Require(calls.size() >= expected.size(),
-            label + ": " + std::to_string(calls.size()) + " calls, expected " +
+            label + ": " + CountText(calls.size(), "call") + ", expected " +
                 std::to_string(expected.size()) + "; the next one missing is " +
                 (calls.size() < expected.size() ? Shown(expected[calls.size()]) : ""));
     Require(calls.size() == expected.size(),
-            label + ": " + std::to_string(calls.size() - expected.size()) +
-                " calls more than expected, the first " +
+            label + ": " + CountText(calls.size() - expected.size(), "call") +
+                " more than expected, the first " +
                 (calls.size() > expected.size() ? Shown(calls[expected.size()]) : ""));
   });
 }

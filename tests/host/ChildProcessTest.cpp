@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "host/validation/ChildProcess.h"
+#include "host/validation/InFlight.h"
 
 namespace {
 
@@ -57,6 +58,31 @@ TEST(ChildProcess, ReportsWhatTheWorkEndedIn) {
       EXPECT_EQ(outcome.detail, c.detail) << c.name;
     }
   }
+}
+
+// The last note the work made before it died or hung ends the report.
+TEST(ChildProcess, CrashesAndHangsNameWhatWasInFlight) {
+  const CheckOutcome crash = RunInChildProcess(
+      []() -> CheckOutcome {
+        aihost::NoteInFlight("while the plug-in handled IPC_MSG_PLAN");
+        std::abort();
+      },
+      5s);
+  EXPECT_EQ(crash.result, CheckResult::Crash);
+  EXPECT_NE(crash.detail.find("killed by signal"), std::string::npos) << crash.detail;
+  EXPECT_EQ(crash.detail.substr(crash.detail.find(") while") + 2),
+            "while the plug-in handled IPC_MSG_PLAN");
+  const CheckOutcome hang = RunInChildProcess(
+      []() -> CheckOutcome {
+        aihost::NoteInFlight("while the plug-in handled IPC_MSG_UPDATE_WORLD");
+        for (;;) pause();
+      },
+      300ms);
+  EXPECT_EQ(hang.detail,
+            "no result within 0.3 s; the child process was killed while the plug-in handled "
+            "IPC_MSG_UPDATE_WORLD");
+  const CheckOutcome quiet = RunInChildProcess([]() -> CheckOutcome { std::abort(); }, 5s);
+  EXPECT_EQ(quiet.detail.find("while"), std::string::npos) << quiet.detail;
 }
 
 TEST(ChildProcess, LongDetailsArriveWhole) {

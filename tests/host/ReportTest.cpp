@@ -102,7 +102,7 @@ TEST(Report, ValidateWritesTheCheckTable) {
   EXPECT_NE(page.find(R"("result":"FAIL")"), std::string::npos);
   EXPECT_NE(
       page.find(R"("seed":"12","command":"ai-host validate )" + FixturePlugin("two-edit-texts") +
-                " --include one-edit-per-plan-request --seed 12\""),
+                " --include one-edit-per-plan-request --seed 12 --in-process\""),
       std::string::npos)
       << page.substr(page.find("\"checks\""), 600);
 }

@@ -2,6 +2,7 @@
 // that catches its fault, and the selection, listing and JSON output behave.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ struct KnownBad {
   const char* check;
   const char* result;
   const char* detail;
+  // The fixture's fault breaks no rule but the one of its check, so every other check passes.
+  bool alone = false;
+  // More of the report: how to fix the fault.
+  const char* fix = nullptr;
 };
 
 void PrintTo(const KnownBad& bad, std::ostream* out) { *out << bad.fixture; }
@@ -69,9 +74,18 @@ TEST_P(KnownBadPlugin, FailsTheCheckThatCatchesItsFault) {
   const KnownBad& bad = GetParam();
   const ProgramResult result = RunAiHost({"validate", FixturePlugin(bad.fixture), "--seed", "42"});
   EXPECT_EQ(result.exitStatus, 1) << result.out;
-  EXPECT_EQ(Results(result)[bad.check], bad.result) << result.out;
+  const auto results = Results(result);
+  EXPECT_EQ(results.at(bad.check), bad.result) << result.out;
   if (bad.detail != nullptr) {
     EXPECT_NE(result.out.find(bad.detail), std::string::npos) << result.out;
+  }
+  if (bad.fix != nullptr) {
+    EXPECT_NE(result.out.find(bad.fix), std::string::npos) << result.out;
+  }
+  for (const auto& [name, outcome] : results) {
+    if (bad.alone && name != bad.check) {
+      EXPECT_EQ(outcome, "PASS") << name << "\n" << result.out;
+    }
   }
   EXPECT_EQ(LastLine(result).rfind("FAILURE: ", 0), 0u) << LastLine(result);
 }
@@ -91,8 +105,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "IPC_MSG_INIT number 1 left its reply slot unwritten; it must write 3"},
         KnownBad{"malformed-edit-text", "edit-text-applies", "FAIL",
                  "does not apply: command 1 at offset 0: expected ', ' before the next command"},
-        KnownBad{"no-entry-point", "exports-only-entry-point", "FAIL",
-                 "IPCProcessMsg is not exported"}),
+        KnownBad{"no-answer-on-null-plan-text", "plan-request-answers-once", "FAIL",
+                 "run 1, request 2 (plan text null, status 2): 0 IPC_MSG_EDIT_PLAN calls; a "
+                 "request whose plan text names no skill is answered exactly once",
+                 true},
+        KnownBad{"answers-refused-text", "no-answer-after-refused-text", "FAIL",
+                 "request 1 (plan text 'Dribble(\"1\")', status 3): 1 IPC_MSG_EDIT_PLAN call after "
+                 "reading a plan text with an unknown skill name",
+                 true},
+        KnownBad{"reads-text-after-release", "text-not-read-after-release", "CRASH",
+                 "while the plug-in handled IPC_MSG_PLAN (plan text 'GoToPoint(\"1.5\", \"-2\"), "
+                 "Kick(\"10\")', status 3), after its host call 2 (IPC_MSG_GET_PLAN_TEXT): it read "
+                 "the plan text after the flag-0 "
+                 "IPC_MSG_GET_PLAN_TEXT call",
+                 true},
+        KnownBad{"leaks-every-request", "heap-returns-to-baseline", "FAIL",
+                 "the heap grew in each of 3 blocks of 150 cycles", true},
+        KnownBad{"runs-code-at-load", "no-load-time-code", "FAIL",
+                 "loading or unloading runs code of the plug-in's own: a .init_array entry: "
+                 "(anonymous namespace)::CountLoad()",
+                 true},
+        KnownBad{"reentry-unsafe", "reentrant-calls-harmless", "FAIL",
+                 "IPC_MSG_PLAN sent from inside the host's answer to call 1 "
+                 "(IPC_MSG_GET_PLAN_TEXT) of a plan request: the request's call 3 was "
+                 "IPC_MSG_EDIT_PLAN text '', undisturbed IPC_MSG_EDIT_PLAN text 'insert -1",
+                 true},
+        KnownBad{"extra-export", "exports-only-entry-point", "FAIL",
+                 "exports more than IPCProcessMsg: fixture::Helper(int)", true,
+                 "Compile with hidden visibility (-fvisibility=hidden "
+                 "-fvisibility-inlines-hidden) and mark only IPCProcessMsg for export, or link "
+                 "with a version script"}),
     [](const testing::TestParamInfo<KnownBad>& info) {
       std::string name = info.param.fixture;
       for (char& c : name) c = c == '-' ? '_' : c;
@@ -105,11 +147,84 @@ TEST(ValidateCommand, TheFaultlessFixturePassesSoEachFaultAloneFails) {
   EXPECT_EQ(LastLine(result).rfind("SUCCESS: ", 0), 0u) << result.out;
 }
 
+// A failure says how to run the check again alone and in this process, for a debugger, and
+// that command reproduces it.
+TEST(ValidateCommand, FailuresPrintTheCommandThatRerunsThem) {
+  const std::string plugin = FixturePlugin("answers-refused-text");
+  const ProgramResult result =
+      RunAiHost({"validate", plugin, "--include", "no-answer-*", "--seed", "5"});
+  const auto lines = result.OutLines();
+  ASSERT_EQ(lines.size(), 5u) << result.out;
+  EXPECT_EQ(lines[0].rfind("validating " + plugin + ": 1 check, each in a child process", 0), 0u)
+      << lines[0];
+  const std::string rerun = "ai-host validate " + plugin +
+                            " --include no-answer-after-refused-text --seed 5 --in-process";
+  EXPECT_EQ(lines[3], "         to rerun: " + rerun);
+  const ProgramResult again =
+      RunAiHost({"validate", plugin, "--include", "no-answer-after-refused-text", "--seed", "5",
+                 "--in-process"});
+  EXPECT_EQ(again.exitStatus, 1);
+  EXPECT_EQ(again.OutLines().at(2), lines[2]);
+}
+
+TEST(ValidateCommand, CrashesNameWhatWasInFlightAndHowToRerun) {
+  const std::string plugin = FixturePlugin("crashes-on-null-plan-text");
+  const ProgramResult result =
+      RunAiHost({"validate", plugin, "--include", "hostile-null-plan-text", "--seed", "9"});
+  EXPECT_EQ(Results(result)["hostile-null-plan-text"], "CRASH") << result.out;
+  EXPECT_NE(result.out.find("while the plug-in handled IPC_MSG_PLAN (plan text null, status 3)"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("to rerun: ai-host validate " + plugin +
+                            " --include hostile-null-plan-text --seed 9 --in-process"),
+            std::string::npos)
+      << result.out;
+}
+
+// What does not crash but a memory checker sees: each check once more under valgrind. Not in a
+// sanitizer build, whose ai-host valgrind cannot run; not where valgrind is missing.
+TEST(ValidateCommand, MemcheckRunsEachCheckOnceMoreUnderValgrind) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "ai-host is built with a sanitizer";
+#endif
+  if (std::system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no valgrind";
+  const std::string plugin = FixturePlugin("reads-uninitialised-memory");
+  const ProgramResult result = RunAiHost(
+      {"validate", plugin, "--include", "plan-request-answers-once", "--seed", "1", "--memcheck"});
+  EXPECT_EQ(result.exitStatus, 1);
+  const auto lines = result.OutLines();
+  ASSERT_EQ(lines.size(), 7u) << result.out;
+  EXPECT_EQ(lines[1].rfind("PASS     plan-request-answers-once", 0), 0u) << result.out;
+  EXPECT_EQ(lines[2], "once more under valgrind's memcheck, each check alone:");
+  EXPECT_EQ(lines[3].rfind("FAIL     plan-request-answers-once", 0), 0u) << result.out;
+  EXPECT_EQ(lines[4],
+            "         valgrind's memcheck found memory errors or leaks (its report is on standard "
+            "error)");
+  EXPECT_EQ(lines[5], "         to rerun: valgrind ai-host validate " + plugin +
+                          " --include plan-request-answers-once --seed 1 --in-process");
+  EXPECT_EQ(LastLine(result), "FAILURE: 1 passed, 1 failed, 0 crashed, 0 timed out, 0 skipped");
+
+  const ProgramResult clean = RunAiHost({"validate", FixturePlugin("faultless"), "--include",
+                                         "plan-request-answers-once", "--memcheck", "--json"});
+  EXPECT_EQ(clean.exitStatus, 0) << clean.out << clean.err;
+  EXPECT_NE(clean.out.find(R"("memcheck":[{"name":"plan-request-answers-once",)"),
+            std::string::npos)
+      << clean.out;
+  EXPECT_NE(clean.out.find(R"("passed":2,)"), std::string::npos) << clean.out;
+}
+
 TEST(ValidateCommand, RandomisedFailuresNameTheSeed) {
   const ProgramResult result = RunAiHost(
       {"validate", FixturePlugin("malformed-edit-text"), "--include", "edit-*", "--seed", "1234"});
   EXPECT_NE(result.out.find("(seed 1234; rerun with --seed 1234)"), std::string::npos)
       << result.out;
+}
+
+TEST(ValidateCommand, TakesEverySeedUpTo2To64Minus1) {
+  const ProgramResult result = RunAiHost({"validate", "lstest-once", "--include",
+                                          "hostile-random-*", "--seed", "18446744073709551615"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(result.out.find(", seed 18446744073709551615\n"), std::string::npos) << result.out;
 }
 
 TEST(ValidateCommand, JsonReportForCi) {
@@ -123,6 +238,8 @@ TEST(ValidateCommand, JsonReportForCi) {
   EXPECT_NE(json.find(R"("seed":"3","mode":"child-process")"), std::string::npos) << json;
   EXPECT_NE(json.find(R"({"name":"init-replies-three",)"), std::string::npos) << json;
   EXPECT_NE(json.find(R"("result":"FAIL","detail":"IPC_MSG_INIT number 1 left)"), std::string::npos)
+      << json;
+  EXPECT_NE(json.find(R"(; it must write 3","rerun":"ai-host validate )"), std::string::npos)
       << json;
   EXPECT_NE(
       json.find(
@@ -161,6 +278,18 @@ TEST(ValidateCommand, RefusesWhatCannotRun) {
       {{"validate", "lstest-once", "--timeout", "0"}, 2, "--timeout must be"},
       {{"validate", "no-such-configuration"}, 1, "unknown configuration 'no-such-configuration'"},
       {{"validate", "/no/such/libAI.so"}, 1, "/no/such/libAI.so: no such file"},
+      {{"validate", "lstest-once", "--seed", "-1"},
+       2,
+       "--seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
+      {{"validate", "lstest-once", "--seed", "18446744073709551616"}, 2, "--seed takes"},
+      {{"validate", "lstest-once", "--seed", "0x10"}, 2, "--seed takes"},
+      // One error for a library that cannot be validated at all, whatever the selection.
+      {{"validate", "/etc/passwd", "--include", "exports-only-entry-point"},
+       1,
+       "/etc/passwd: cannot load: "},
+      {{"validate", FixturePlugin("no-entry-point")},
+       1,
+       ": no IPCProcessMsg exported (is this a plug-in of this protocol?)"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = RunAiHost(c.arguments);

@@ -1,0 +1,154 @@
+// What the plug-in allocates it frees again: many cycles of a whole instance life (init,
+// callback, plan and world requests, destroy) leave the heap of the process where it was.
+//
+// The measure is the allocator's count of bytes in use (glibc's mallinfo2, or the sanitizer's
+// allocator under AddressSanitizer). The checking host keeps its own allocations steady, so a
+// cycle that leaks shows as growth in every block of cycles; allocator noise (caches that fill
+// once) shows in one block at most.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ai/ipc.h"
+#include "host/validation/CheckSession.h"
+#include "host/validation/ValidationCheck.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define AI_HEAP_FROM_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AI_HEAP_FROM_SANITIZER 1
+#endif
+#endif
+
+#if defined(AI_HEAP_FROM_SANITIZER)
+// The sanitizer runtime's count of the bytes its allocator has handed out and not got back
+// (declared here: GCC ships the runtime but not the header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#include <malloc.h>
+#define AI_HEAP_FROM_MALLINFO2 1
+#endif
+
+namespace aihost {
+namespace {
+
+std::optional<std::size_t> HeapInUse() {
+#if defined(AI_HEAP_FROM_SANITIZER)
+  return __sanitizer_get_current_allocated_bytes();
+#elif defined(AI_HEAP_FROM_MALLINFO2)
+  return mallinfo2().uordblks;
+#else
+  return std::nullopt;
+#endif
+}
+
+// Whether the count sees an allocation of this program: under valgrind, for one, the allocator
+// that counts is not the one that allocates.
+bool CountSeesAllocations() {
+  constexpr std::size_t kProbeBytes = 32 * 1024;  // below glibc's threshold for mapped blocks
+  const std::size_t before = *HeapInUse();
+  std::vector<char> probe(kProbeBytes, 1);
+  const std::size_t during = *HeapInUse();
+  return during >= before + kProbeBytes && probe[kProbeBytes - 1] == 1;
+}
+
+constexpr int kWarmUpCycles = 50;
+constexpr int kBlocks = 3;
+constexpr int kCyclesPerBlock = 150;
+// Growth of a block that still counts as noise: less than 8 bytes a cycle, far below the
+// smallest block an allocator hands out for a leaked object.
+constexpr std::size_t kNoiseBytes = 8 * kCyclesPerBlock;
+
+struct CycleScripts {
+  std::vector<HostScript> plans;
+  HostScript world;
+};
+
+CycleScripts MakeScripts() {
+  CycleScripts scripts;
+  for (const auto& [text, status] : std::vector<std::pair<const char*, std::int32_t>>{
+           {R"~(GoToPoint("1.5", "-2"), Kick("10"))~", 3},
+           {"", 2},
+           {R"~(StandUp(), Turn("75.0"), LSTest("start", "1000"))~", 3},
+           {R"~(Kick("1"), Dribble("2"))~", 3}}) {
+    HostScript plan;
+    plan.planText = text;
+    plan.status = status;
+    scripts.plans.push_back(plan);
+  }
+  HostScript& world = scripts.world;
+  world.teamIds = {1, 2, 3, 4, 5};
+  world.otherIds = {6, 7, 8};
+  for (std::int32_t id = 1; id <= 8; ++id) {
+    PlayerAnswer answer{0.5 * id, VectorValue{1.0, 2.0, 3.0, id}, VectorValue{}};
+    (id <= 5 ? world.teamPlayers : world.otherPlayers)[id] = answer;
+  }
+  world.flags = std::vector<FlagAnswer>{{1, VectorValue{1.0, 0.0, 0.0, 1}, std::nullopt},
+                                        {2, std::nullopt, VectorValue{0.0, 1.0, 0.0, 2}},
+                                        {3, std::nullopt, std::nullopt}};
+  return scripts;
+}
+
+void Cycle(CheckSession& session, const CycleScripts& scripts) {
+  session.Start();
+  for (const HostScript& plan : scripts.plans) {
+    session.host.script = plan;
+    session.Plan();
+  }
+  session.host.script = scripts.world;
+  session.UpdateWorld();
+  session.UpdateWorld();
+  session.Destroy();
+  session.host.calls.clear();
+}
+
+void HeapReturnsToBaseline(const CheckContext& context) {
+  if (!HeapInUse()) {
+    throw CheckSkipped("this system's allocator gives no count of the bytes in use");
+  }
+  if (!CountSeesAllocations()) {
+    throw CheckSkipped(
+        "the allocator's count of the bytes in use does not see this program's allocations "
+        "(as under valgrind, whose own leak report then covers this)");
+  }
+  const CycleScripts scripts = MakeScripts();
+  CheckSession session(context);
+  session.host.calls.reserve(256);
+  for (int i = 0; i < kWarmUpCycles; ++i) Cycle(session, scripts);
+  std::size_t before = *HeapInUse();
+  std::vector<long long> growth;
+  bool everyBlockGrew = true;
+  for (int block = 0; block < kBlocks; ++block) {
+    for (int i = 0; i < kCyclesPerBlock; ++i) Cycle(session, scripts);
+    const std::size_t after = *HeapInUse();
+    growth.push_back(static_cast<long long>(after) - static_cast<long long>(before));
+    everyBlockGrew = everyBlockGrew && after > before + kNoiseBytes;
+    before = after;
+  }
+  if (!everyBlockGrew) return;
+  long long total = 0;
+  std::string shown;
+  for (const long long bytes : growth) {
+    total += bytes;
+    shown += (shown.empty() ? "" : ", ") + std::to_string(bytes);
+  }
+  throw CheckFailure("the heap grew in each of " + std::to_string(kBlocks) + " blocks of " +
+                     std::to_string(kCyclesPerBlock) + " cycles (by " + shown + " bytes, about " +
+                     std::to_string(total / (kBlocks * kCyclesPerBlock)) +
+                     " a cycle); a cycle of IPC_MSG_INIT, IPC_MSG_SET_CALLBACK, four plan "
+                     "requests, two world refreshes and IPC_MSG_DESTROY must free what it "
+                     "allocates");
+}
+
+}  // namespace
+
+std::vector<ValidationCheck> HeapChecks() {
+  return {{"heap-returns-to-baseline",
+           "many cycles of init, callback, plan and world requests and destroy leave the heap "
+           "where it started",
+           false, HeapReturnsToBaseline}};
+}
+
+}  // namespace aihost

@@ -1,0 +1,27 @@
+// What the plug-in under test is doing at this moment, so that a crash or a hang of a check's
+// child process can be reported with the message and the input it happened on.
+//
+// A check notes each message before it hands it to the plug-in, and again once it returned. The
+// note lives in memory shared with the parent process (set up by ChildProcess before it forks),
+// so it outlives a child killed by a signal and costs no system call per message. Without that
+// memory (a check run in this process, or on Windows) noting does nothing.
+#pragma once
+
+#include <string>
+
+namespace aihost {
+
+// Replaces the note; a note longer than the shared memory is cut.
+void NoteInFlight(const std::string& note);
+
+// Adds to the note from a signal handler: no allocation, no lock.
+void AppendToInFlightNoteFromSignal(const char* text) noexcept;
+
+#if !defined(_WIN32)
+// Makes the shared note (once per process) and empties it: called before each fork.
+void StartInFlightNotes();
+// The note as the last child left it; empty when it noted nothing.
+std::string LastInFlightNote();
+#endif
+
+}  // namespace aihost

@@ -1,0 +1,150 @@
+#include "Memcheck.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+namespace aihost {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The status valgrind exits with when it found an error; the checks themselves exit 0 or 1.
+constexpr int kValgrindFoundErrors = 99;
+
+std::vector<std::string> Command(const std::string& valgrind, const std::string& plugin,
+                                 const ValidationCheck& check, std::uint64_t seed) {
+  return {valgrind,
+          "--quiet",
+          "--error-exitcode=" + std::to_string(kValgrindFoundErrors),
+          "--leak-check=full",
+          "--show-leak-kinds=definite",
+          "--errors-for-leak-kinds=definite",
+          fs::read_symlink("/proc/self/exe").string(),
+          "validate",
+          plugin,
+          "--include",
+          check.name,
+          "--seed",
+          std::to_string(seed),
+          "--in-process"};
+}
+
+[[noreturn]] void Exec(const std::vector<std::string>& command, int outputFd) {
+  dup2(outputFd, STDOUT_FILENO);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+// Reads the run's report until it ends or the deadline passes; tells whether it ended.
+bool ReadReport(int fd, Clock::time_point deadline, std::string& report) {
+  char buffer[4096];
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd poller{fd, POLLIN, 0};
+    const int ready = poll(&poller, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    report.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// The check's line of the report ("FAIL     name ...") and the detail below it.
+CheckOutcome OutcomeIn(const std::string& report) {
+  std::istringstream lines(report);
+  std::string line;
+  while (std::getline(lines, line)) {
+    for (const CheckResult result : {CheckResult::Pass, CheckResult::Fail, CheckResult::Skip}) {
+      const std::string word = std::string(CheckResultName(result)) + " ";
+      if (line.rfind(word, 0) != 0) continue;
+      std::string detail;
+      if (std::getline(lines, detail) && detail.rfind("         ", 0) == 0 &&
+          detail.find("to rerun: ") == std::string::npos) {
+        detail = detail.substr(9);
+      } else {
+        detail.clear();
+      }
+      return {result, detail};
+    }
+  }
+  return {CheckResult::Fail, "the run under valgrind printed no result"};
+}
+
+int WaitFor(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+}  // namespace
+
+std::string FindValgrind() {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const fs::path candidate = fs::path(folder.empty() ? "." : folder) / "valgrind";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+CheckOutcome RunUnderValgrind(const std::string& valgrind, const std::string& plugin,
+                              const ValidationCheck& check, std::uint64_t seed,
+                              std::chrono::milliseconds timeout) {
+  const std::vector<std::string> command = Command(valgrind, plugin, check, seed);
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    return {CheckResult::Fail, std::string("cannot make a pipe: ") + std::strerror(errno)};
+  }
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return {CheckResult::Fail, std::string("cannot start valgrind: ") + std::strerror(errno)};
+  }
+  if (child == 0) Exec(command, fds[1]);
+  close(fds[1]);
+  std::string report;
+  const bool ended = ReadReport(fds[0], Clock::now() + timeout, report);
+  close(fds[0]);
+  if (!ended) {
+    kill(child, SIGKILL);
+    WaitFor(child);
+    return {CheckResult::Timeout, "no result under valgrind within " +
+                                      std::to_string(timeout.count() / 1000) +
+                                      " s; the process was killed"};
+  }
+  const int status = WaitFor(child);
+  if (WIFSIGNALED(status)) {
+    return {CheckResult::Crash, "killed by signal " + std::to_string(WTERMSIG(status)) +
+                                    " under valgrind (its report is on standard error)"};
+  }
+  const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (exitStatus == kValgrindFoundErrors) {
+    return {CheckResult::Fail,
+            "valgrind's memcheck found memory errors or leaks (its report is on standard error)"};
+  }
+  if (exitStatus == 127) return {CheckResult::Fail, "valgrind could not be started"};
+  return OutcomeIn(report);
+}
+
+}  // namespace aihost
