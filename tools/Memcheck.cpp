@@ -13,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include "host/validation/ChildProcess.h"
+
 namespace aihost {
 namespace {
 
@@ -47,24 +49,6 @@ std::vector<std::string> Command(const std::string& valgrind, const std::string&
   argv.push_back(nullptr);
   execv(argv[0], argv.data());
   _exit(127);
-}
-
-// Reads the run's report until it ends or the deadline passes; tells whether it ended.
-bool ReadReport(int fd, Clock::time_point deadline, std::string& report) {
-  char buffer[4096];
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd poller{fd, POLLIN, 0};
-    const int ready = poll(&poller, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return true;
-    report.append(buffer, static_cast<std::size_t>(n));
-  }
 }
 
 // The check's line of the report ("FAIL     name ...") and the detail below it.
@@ -124,7 +108,7 @@ CheckOutcome RunUnderValgrind(const std::string& valgrind, const std::string& pl
   if (child == 0) Exec(command, fds[1]);
   close(fds[1]);
   std::string report;
-  const bool ended = ReadReport(fds[0], Clock::now() + timeout, report);
+  const bool ended = ReadUntilClosed(fds[0], Clock::now() + timeout, report);
   close(fds[0]);
   if (!ended) {
     kill(child, SIGKILL);

@@ -63,25 +63,6 @@ void WriteAll(int fd, const std::string& data) {
   _exit(0);
 }
 
-// Reads until the child closes the pipe or the deadline passes; tells whether it closed.
-bool ReadUntilClosed(int fd, Clock::time_point deadline, std::string& received) {
-  char buffer[4096];
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd poller{fd, POLLIN, 0};
-    const int ready = poll(&poller, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    // A failing poll is treated like the deadline: the child is killed rather than waited for.
-    if (ready <= 0) return false;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return true;
-    received.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
 std::string SignalText(int signal) {
   const char* name = strsignal(signal);
   return "killed by signal " + std::to_string(signal) +
@@ -102,6 +83,25 @@ int WaitFor(pid_t child) {
 }
 
 }  // namespace
+
+bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline,
+                     std::string& received) {
+  char buffer[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd poller{fd, POLLIN, 0};
+    const int ready = poll(&poller, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    // A failing poll is treated like the deadline: the child is killed rather than waited for.
+    if (ready <= 0) return false;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    received.append(buffer, static_cast<std::size_t>(n));
+  }
+}
 
 CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
                                std::chrono::milliseconds timeout) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "host/validation/ValidationCheck.h"
 
@@ -16,5 +17,9 @@ namespace aihost {
 // so that what a plug-in prints cannot mix into the caller's report.
 CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
                                std::chrono::milliseconds timeout);
+
+// Appends what the pipe `fd` delivers to `received` until the writer closes it or `deadline`
+// passes (a failing poll counts as the deadline); tells whether the writer closed it.
+bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline, std::string& received);
 
 }  // namespace aihost
