@@ -5,19 +5,26 @@
 # Used by the configuration list in AiConfigurations.cmake and by test-only configurations.
 # INSTALL makes `cmake --install` put it at lib/ai/NAME/ (AiInstall.cmake); it is off by default
 # so that a plug-in made for a test never ends up in a package.
+# ai_plugin_source_paths(OUT file...): the full paths of a plug-in's own sources, which are
+# relative to src/ unless absolute.
+function(ai_plugin_source_paths out)
+  set(paths "")
+  foreach(source IN LISTS ARGN)
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${PROJECT_SOURCE_DIR}/src/${source}")
+    endif()
+    list(APPEND paths "${source}")
+  endforeach()
+  set(${out} ${paths} PARENT_SCOPE)
+endfunction()
+
 function(ai_add_plugin name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "INSTALL" "OUTPUT_DIRECTORY" "SOURCES")
   if(NOT ARG_OUTPUT_DIRECTORY)
     set(ARG_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/${name}")
   endif()
   set(target "ai-${name}")
-  set(sources "")
-  foreach(source IN LISTS ARG_SOURCES)
-    if(NOT IS_ABSOLUTE "${source}")
-      set(source "${PROJECT_SOURCE_DIR}/src/${source}")
-    endif()
-    list(APPEND sources "${source}")
-  endforeach()
+  ai_plugin_source_paths(sources ${ARG_SOURCES})
   add_library(${target} SHARED ${sources} $<TARGET_OBJECTS:ai_core>)
   target_link_libraries(${target} PRIVATE ai_core_usage)
   ai_set_warnings(${target})
