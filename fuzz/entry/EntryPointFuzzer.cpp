@@ -179,11 +179,13 @@ class Driver {
     if (instance_ != Instance::Ready) return;
     const std::vector<std::string>& edits = host_.editTexts();
     Require(edits.size() <= 1, "more than one IPC_MSG_EDIT_PLAN in a request");
+    if (!Facts().modelled) return;  // its line states no facts: the protocol is all there is
     const bool answered = !edits.empty();
     const aitest::ExpectedRequest expected = Model().Next(host_.statusSeen(), answered);
     Require(host_.messages() == expected.calls, "the planning request's calls");
     if (Made(expected.calls, kPlanText)) {
-      if (host_.planVerdict() == Verdict::Read) Require(answered, "a readable plan text was refused");
+      if (host_.planVerdict() == Verdict::Read)
+        Require(answered, "a readable plan text was refused");
       if (host_.planVerdict() == Verdict::Refused) {
         Require(!answered, "a plan text with an unknown skill was answered");
       }

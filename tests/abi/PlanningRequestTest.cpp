@@ -186,7 +186,9 @@ struct PlanTextCase {
 const PlanTextCase kPlanTexts[] = {
     {"SkillsSeparatedByACommaAndBlank", kTwoSkills, {"GoToPoint", "Kick"}},
     {"SkillsWithoutSeparator", R"(GoToPoint("1.5", "-2")Kick("10"))", {"GoToPoint", "Kick"}},
-    {"SkillsOnSeparateLines", "GoToPoint(\"1.5\", \"-2\")\r\nKick(\"10\")\n", {"GoToPoint", "Kick"}},
+    {"SkillsOnSeparateLines",
+     "GoToPoint(\"1.5\", \"-2\")\r\nKick(\"10\")\n",
+     {"GoToPoint", "Kick"}},
     {"EmptyText", "", {}},
     {"NullText", std::nullopt, {}},
     {"OnlyBlanksAndLineEnds", " \n\t \r\n", {}},
@@ -234,7 +236,7 @@ void PrintTo(const RegistryCase& registryCase, std::ostream* out) {
 
 std::vector<RegistryCase> RegistryCases() {
   std::vector<RegistryCase> cases;
-  for (const aitest::ConfigurationFacts& facts : aitest::DeclaredConfigurations()) {
+  for (const aitest::ConfigurationFacts& facts : aitest::ModelledConfigurations()) {
     const aitest::PlanningModel model(facts);
     for (const PlanTextCase& planText : kPlanTexts) {
       const bool accepted = !planText.malformed && model.Knows(planText.names);
@@ -271,9 +273,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SkillRegistry, testing::ValuesIn(RegistryCases()
                                   info.param.planText->label;
                          });
 
-// Every declared configuration, the test-only ones included, against the prediction of its
-// facts (tests/support/PlanningModel.h): statuses that do and do not make it act, an unwritten
-// status, a refused plan, and a new instance, which leaves the one-shot state alone.
+// Every declared configuration whose line states its facts, the test-only ones included, against
+// the prediction of its facts (tests/support/PlanningModel.h): statuses that do and do not make it
+// act, an unwritten status, a refused plan, and a new instance, which leaves the one-shot state
+// alone.
 struct ModelRequest {
   enum Status { Acting, Idling, Unwritten } status;
   std::optional<std::string> planText;
@@ -329,7 +332,7 @@ TEST_P(DeclaredConfiguration, BehavesAsItsFactsSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Declared, DeclaredConfiguration,
-                         testing::ValuesIn(aitest::DeclaredConfigurations()),
+                         testing::ValuesIn(aitest::ModelledConfigurations()),
                          [](const testing::TestParamInfo<aitest::ConfigurationFacts>& info) {
                            return TestNameOf(info.param.name);
                          });

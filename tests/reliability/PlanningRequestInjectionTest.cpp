@@ -65,7 +65,9 @@ class PlanningRequestInjection : public PluginTest, public testing::WithParamInt
 
   const std::string& configuration() const { return std::get<0>(GetParam()).configuration; }
   Mode mode() const { return std::get<1>(GetParam()); }
-  const aitest::ConfigurationFacts* facts() const { return aitest::FactsOf(configuration()); }
+  const aitest::ConfigurationFacts* facts() const {
+    return aitest::ModelledFactsOf(configuration());
+  }
   // Whether this process's core reads plans as the plug-in does, so that the allocations of
   // reading can be measured here.
   bool ReadsWithThisProcessRegistry() const {

@@ -12,6 +12,7 @@ namespace aitest {
 
 struct ConfigurationFacts {
   std::string name;
+  bool modelled;              // false: the line states no facts; the rest is not to be read
   std::string insertedSkill;  // its text form, as the insert command carries it
   std::int32_t insertIndex;   // -1: at the end; 0: in front
   bool asksStatus;            // false: acts whatever the status (and never asks for it)
@@ -45,6 +46,20 @@ inline const ConfigurationFacts* FactsOf(const std::string& name) {
     if (facts.name == name) return &facts;
   }
   return nullptr;
+}
+
+// The facts of a configuration whose line states what its step does, or null.
+inline const ConfigurationFacts* ModelledFactsOf(const std::string& name) {
+  const ConfigurationFacts* facts = FactsOf(name);
+  return facts != nullptr && facts->modelled ? facts : nullptr;
+}
+
+inline std::vector<ConfigurationFacts> ModelledConfigurations() {
+  std::vector<ConfigurationFacts> modelled;
+  for (const ConfigurationFacts& facts : DeclaredConfigurations()) {
+    if (facts.modelled) modelled.push_back(facts);
+  }
+  return modelled;
 }
 
 }  // namespace aitest
