@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "abi/PluginTest.h"
 #include "ai/ipc.h"
 #include "support/ConfigurationFacts.h"
 #include "support/PlanningModel.h"
+#include "support/PluginTest.h"
 
 namespace {
 

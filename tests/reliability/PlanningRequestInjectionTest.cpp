@@ -11,7 +11,6 @@
 #include <string>
 #include <tuple>
 
-#include "abi/PluginTest.h"
 #include "ai/ipc.h"
 #include "plan/CActionPlan.h"
 #include "plan/PlanExchange.h"
@@ -22,6 +21,7 @@
 #include "reliability/PlanText.h"
 #include "reliability/WorldScript.h"
 #include "support/ConfigurationFacts.h"
+#include "support/PluginTest.h"
 
 namespace reliability {
 namespace {

@@ -1,10 +1,12 @@
 // A host inside the unit test: a current plug-in instance whose callback records every call and
 // lets the test answer it. Only one exists at a time; it removes the instance when destroyed.
+// Its slots are read as every host of the project reads them (host/loading/SlotAccess.h).
 #pragma once
 
 #include <functional>
 #include <vector>
 
+#include "host/loading/SlotAccess.h"
 #include "plugin/CPlugin.h"
 #include "plugin/CurrentPlugin.h"
 
@@ -43,10 +45,5 @@ class FakeHost {
 
   static inline FakeHost* active = nullptr;
 };
-
-// Slot `index` of an inputs or outputs array.
-inline const void* SlotOf(const void* array, int index) {
-  return static_cast<const void* const*>(array)[index];
-}
 
 }  // namespace ai
