@@ -27,7 +27,11 @@ function(ai_add_plugin name)
   ai_plugin_source_paths(sources ${ARG_SOURCES})
   add_library(${target} SHARED ${sources} $<TARGET_OBJECTS:ai_core>)
   target_link_libraries(${target} PRIVATE ai_core_usage)
-  ai_set_warnings(${target})
+  if(ARG_INSTALL)
+    ai_set_warnings(${target} STRICT)
+  else()
+    ai_set_warnings(${target})
+  endif()
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME AI
     LIBRARY_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIRECTORY}"
@@ -43,7 +47,12 @@ function(ai_add_plugin name)
     endif()
   elseif(NOT APPLE)
     set(map "${PROJECT_SOURCE_DIR}/cmake/plugin-exports.map")
-    target_link_options(${target} PRIVATE "LINKER:--version-script=${map}" "LINKER:--no-undefined")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
+    # A library sanitized by clang takes the sanitizer runtime from the program that loads it,
+    # so its runtime symbols are undefined until then.
+    if(NOT (AI_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+      target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+    endif()
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
   endif()
   set_property(GLOBAL APPEND PROPERTY AI_PLUGIN_TARGETS ${target})

@@ -29,11 +29,11 @@ class OwnedVectorArray {
     for (std::int32_t j = 0; j < size_; ++j) DeleteAt(j);
   }
 
-  void MakeAt(std::int32_t j) { pointers_[j] = new Vector3D(); }
-  const Vector3D& At(std::int32_t j) const { return *pointers_[j]; }
+  void MakeAt(std::int32_t j) { pointers_.get()[j] = new Vector3D(); }
+  const Vector3D& At(std::int32_t j) const { return *pointers_.get()[j]; }
   void DeleteAt(std::int32_t j) noexcept {
-    delete pointers_[j];
-    pointers_[j] = nullptr;
+    delete pointers_.get()[j];
+    pointers_.get()[j] = nullptr;
   }
   // The array as the host's slot sees it.
   Vector3D** get() const { return pointers_.get(); }
@@ -54,7 +54,7 @@ class FlagQueryArrays {
     }
   }
 
-  std::int32_t Id(std::int32_t j) const { return ids_[j]; }
+  std::int32_t Id(std::int32_t j) const { return ids_.get()[j]; }
   const Vector3D& VectorA(std::int32_t j) const { return vectorsA_.At(j); }
   const Vector3D& VectorB(std::int32_t j) const { return vectorsB_.At(j); }
   // Entry j has become a flag; its vectors are no longer needed.
