@@ -1,5 +1,6 @@
 #include "WorldRefreshCheck.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -85,7 +86,9 @@ class RefreshCheck {
   void Run() {
     PlayerIds();
     for (int list = 0; list < 2; ++list) {
-      for (std::int32_t i = 0; i < sizes_[list]; ++i) Player(list, ids_[list][i]);
+      for (std::int32_t i = 0; i < sizes_[list]; ++i) {
+        Player(list, ids_[list][static_cast<std::size_t>(i)]);  // i >= 0, below the size
+      }
     }
     ReportPlayers();
     Flags();

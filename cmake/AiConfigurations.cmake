@@ -1,27 +1,38 @@
 # The build configurations of the plug-in. This is the only place that lists them: a line names a
-# configuration and the files of its own (its planning step in src/strategy/ and its skill
-# registry in src/plan/). Adding a configuration is one new file and one line here.
-set(AI_ALL_CONFIGURATIONS "")
-macro(ai_configuration name)
-  list(APPEND AI_ALL_CONFIGURATIONS ${name})
-  set(AI_CONFIGURATION_SOURCES_${name} ${ARGN})
-endmacro()
+# configuration, the files of its own (its planning step in src/strategy/ and its skill registry
+# in src/plan/; paths relative to src/, or absolute) and what its step does, in the terms the
+# suites predict every configuration by:
+#   INSERTS text    the skill it inserts, in its text form
+#   AT end|front    where: at the end of the plan (the command's index -1) or in front (index 0)
+#   ON status|any   the host status it acts on; any: it asks for no status
+#   TIMES once|every  at most once per library load, or on every request that meets ON
+#   READS first|when-acting  the plan text before anything else, or only on the request that
+#                   acts (after its log line), so that a request that does not act reads nothing
+#   LOGS text       the log line it sends when it acts, before reading the plan (optional)
+#   TEST_ONLY       built and tested like the others, never installed and never in a package
+# The model these facts feed (tests/support/PlanningModel.h) and how to write a step that fits
+# it: docs/strategies.md. Adding a configuration is one new file and one line here.
+#
+include(AiConfigurationFacts)
 
-ai_configuration(lstest-once      strategy/LSTestOnceStep.cpp     plan/StandardSkillRegistry.cpp)
-ai_configuration(lstest-on-status strategy/LSTestOnStatusStep.cpp plan/StandardSkillRegistry.cpp)
-ai_configuration(turn-once        strategy/TurnOnceStep.cpp       plan/TurnOnceSkillRegistry.cpp)
+# The skill registries: the names each accepts in the host's plan, and the skill classes it
+# holds (a plug-in holds its registry's classes and the class of the skill its step inserts).
+ai_skill_registry(plan/StandardSkillRegistry.cpp
+  KNOWS GoToPoint Kick StandUp Turn LSTest
+  CLASSES CGoToPointHighSkill CKickHighSkill CStandUpHighSkill CTurnHighSkill CLSTestHighSkill)
+ai_skill_registry(plan/TurnOnceSkillRegistry.cpp
+  KNOWS GoToPoint Kick StandUp TurnToBall WalkBack
+  CLASSES CGoToPointHighSkill CKickHighSkill)
 
-set(AI_CONFIGURATION "all" CACHE STRING "Which plug-in configuration to build, or all of them")
-set_property(CACHE AI_CONFIGURATION PROPERTY STRINGS all ${AI_ALL_CONFIGURATIONS})
-if(AI_CONFIGURATION STREQUAL "all")
-  set(AI_SELECTED_CONFIGURATIONS ${AI_ALL_CONFIGURATIONS})
-elseif(AI_CONFIGURATION IN_LIST AI_ALL_CONFIGURATIONS)
-  set(AI_SELECTED_CONFIGURATIONS ${AI_CONFIGURATION})
-else()
-  string(REPLACE ";" ", " known "${AI_ALL_CONFIGURATIONS}")
-  message(FATAL_ERROR "AI_CONFIGURATION='${AI_CONFIGURATION}' is not a configuration; use all or one of: ${known}")
-endif()
+# clang-format off
+ai_configuration(lstest-once      SOURCES strategy/LSTestOnceStep.cpp     plan/StandardSkillRegistry.cpp
+  INSERTS [[LSTest("start", "1000")]]  AT end ON any TIMES once  READS first)
+ai_configuration(lstest-on-status SOURCES strategy/LSTestOnStatusStep.cpp plan/StandardSkillRegistry.cpp
+  INSERTS [[LSTest("start", "100.0")]] AT end ON 3   TIMES every READS first)
+ai_configuration(turn-once        SOURCES strategy/TurnOnceStep.cpp       plan/TurnOnceSkillRegistry.cpp
+  INSERTS [[Turn("75.0")]]             AT end ON 3   TIMES once  READS when-acting LOGS "Planning action ~!")
+ai_configuration(kick-front-on-status-2 TEST_ONLY SOURCES ${PROJECT_SOURCE_DIR}/tests/fixtures/KickFrontOnStatus2Step.cpp plan/StandardSkillRegistry.cpp
+  INSERTS [[Kick("5")]]                AT front ON 2 TIMES every READS first)
+# clang-format on
 
-foreach(name IN LISTS AI_SELECTED_CONFIGURATIONS)
-  ai_add_plugin(${name} INSTALL SOURCES ${AI_CONFIGURATION_SOURCES_${name}})
-endforeach()
+ai_select_configurations()

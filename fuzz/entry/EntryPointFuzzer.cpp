@@ -5,7 +5,8 @@
 // Besides what the sanitizers and libFuzzer's leak check find, each step is held to a model:
 // the instance's state decides whether a request makes any host call; a world refresh must leave
 // exactly the world the host described; a planning request must make exactly the calls and send
-// exactly the edit text that the configuration's planning step and one-shot rule call for.
+// exactly the edit text that the configuration's facts call for (tests/support/PlanningModel.h,
+// fed by cmake/AiConfigurations.cmake), so a new configuration is modelled as declared.
 //
 // After any answer the host may call back in with a nested message, as a careless host might.
 // The model follows ai/ipc.h: a nested request makes no host call and changes nothing, a nested
@@ -16,6 +17,7 @@
 // the plug-in: the model's copy lives as long as the process, like the flag it mirrors.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -26,6 +28,8 @@
 #include "entry/FuzzedHost.h"
 #include "plugin/CPlugin.h"
 #include "plugin/CurrentPlugin.h"
+#include "support/ConfigurationFacts.h"
+#include "support/PlanningModel.h"
 #include "world/CFlag.h"
 #include "world/CPlayer.h"
 
@@ -35,35 +39,27 @@ using fuzzcheck::Require;
 using fuzzhost::FuzzedHost;
 using fuzzhost::Verdict;
 
-const std::string kConfiguration = AI_FUZZ_CONFIGURATION;
-
 constexpr int kPlanText = IPC_MSG_GET_PLAN_TEXT;
-constexpr int kStatus = IPC_MSG_GET_STATUS;
 constexpr int kLog = IPC_MSG_LOG;
-constexpr int kEdit = IPC_MSG_EDIT_PLAN;
 
-std::vector<std::string> KnownSkills() {
-  if (kConfiguration == "turn-once") {
-    return {"GoToPoint", "Kick", "StandUp", "TurnToBall", "WalkBack"};
-  }
-  return {"GoToPoint", "Kick", "StandUp", "Turn", "LSTest"};
+// The configuration's facts, as cmake/AiConfigurations.cmake declares them.
+const aitest::ConfigurationFacts& Facts() {
+  static const aitest::ConfigurationFacts* const facts = aitest::FactsOf(AI_FUZZ_CONFIGURATION);
+  Require(facts != nullptr, "the configuration has no facts");
+  return *facts;
 }
 
-std::string InsertCommand() {
-  if (kConfiguration == "lstest-once") return R"(insert -1 LSTest("start", "1000"))";
-  if (kConfiguration == "lstest-on-status") return R"(insert -1 LSTest("start", "100.0"))";
-  return R"(insert -1 Turn("75.0"))";
+// The planning step's prediction, with its one-shot state, as the library holds it.
+aitest::PlanningModel& Model() {
+  static aitest::PlanningModel model(Facts());
+  return model;
 }
-
-// The one-shot flag of lstest-once (pending) and turn-once (taken), as the library holds it.
-bool actionPending = true;
-bool actionTaken = false;
 
 enum class Instance { None, Created, Ready };
 
 class Driver {
  public:
-  explicit Driver(FuzzedDataProvider& input) : input_(input), host_(input, KnownSkills()) {
+  explicit Driver(FuzzedDataProvider& input) : input_(input), host_(input, Facts().knownSkills) {
     host_.OnEachAnswer([this] { MaybeCallBackIn(); });
   }
 
@@ -235,67 +231,32 @@ class Driver {
     }
   }
 
+  // The calls and the edit text that the configuration's facts predict. Whether the plan text
+  // was readable is what the plug-in answered, held to the verdict of the text where it has one.
   void Plan() {
     if (Send(IPC_MSG_PLAN, nullptr, nullptr) != Instance::Ready) return;
     const std::vector<std::string>& edits = host_.editTexts();
     Require(edits.size() <= 1, "more than one IPC_MSG_EDIT_PLAN in a request");
-    if (kConfiguration == "turn-once") {
-      CheckTurnOnce();
-    } else {
-      CheckReadFirst();
+    if (!Facts().modelled) return;  // its line states no facts: the protocol is all there is
+    const bool answered = !edits.empty();
+    const aitest::ExpectedRequest expected = Model().Next(host_.statusSeen(), answered);
+    Require(host_.messages() == expected.calls, "the planning request's calls");
+    if (Made(expected.calls, kPlanText)) {
+      if (host_.planVerdict() == Verdict::Read)
+        Require(answered, "a readable plan text was refused");
+      if (host_.planVerdict() == Verdict::Refused) {
+        Require(!answered, "a plan text with an unknown skill was answered");
+      }
     }
+    if (expected.editText) Require(edits.front() == *expected.editText, "the edit text");
+    const std::vector<std::string> logs = Made(expected.calls, kLog)
+                                              ? std::vector<std::string>{Facts().logLine}
+                                              : std::vector<std::string>{};
+    Require(host_.logTexts() == logs, "the log line");
   }
 
-  // A request that read the plan text answers exactly when the text was readable.
-  bool Answered(bool readThePlan) const {
-    const bool answered = !host_.editTexts().empty();
-    if (readThePlan && host_.planVerdict() == Verdict::Read) {
-      Require(answered, "a readable plan text was refused");
-    }
-    if (readThePlan && host_.planVerdict() == Verdict::Refused) {
-      Require(!answered, "a plan text with an unknown skill was answered");
-    }
-    return answered;
-  }
-
-  void RequireCalls(std::vector<int> expected) const {
-    Require(host_.messages() == expected, "the planning request's calls");
-  }
-
-  void RequireEdit(const std::string& expected) const {
-    Require(host_.editTexts().front() == expected, "the edit text");
-  }
-
-  // lstest-once and lstest-on-status read the plan first, then decide.
-  void CheckReadFirst() {
-    const bool answered = Answered(true);
-    if (kConfiguration == "lstest-on-status") {
-      if (!answered) return RequireCalls({kPlanText, kPlanText});
-      RequireCalls({kPlanText, kPlanText, kStatus, kEdit});
-      return RequireEdit(host_.statusSeen() == 3 ? InsertCommand() : "");
-    }
-    if (!answered) return RequireCalls({kPlanText, kPlanText});
-    RequireCalls({kPlanText, kPlanText, kEdit});
-    RequireEdit(actionPending ? InsertCommand() : "");
-    actionPending = false;
-  }
-
-  // turn-once asks for the status until it acts; the plan is read only on the request that acts.
-  void CheckTurnOnce() {
-    if (actionTaken) {
-      RequireCalls({kEdit});
-      return RequireEdit("");
-    }
-    if (host_.statusSeen() != 3) {
-      RequireCalls({kStatus, kEdit});
-      return RequireEdit("");
-    }
-    actionTaken = true;
-    Require(host_.logTexts().size() == 1 && host_.logTexts()[0] == "Planning action ~!",
-            "the log line");
-    if (!Answered(true)) return RequireCalls({kStatus, kLog, kPlanText, kPlanText});
-    RequireCalls({kStatus, kLog, kPlanText, kPlanText, kEdit});
-    RequireEdit(InsertCommand());
+  static bool Made(const std::vector<int>& calls, int message) {
+    return std::find(calls.begin(), calls.end(), message) != calls.end();
   }
 
   FuzzedDataProvider& input_;

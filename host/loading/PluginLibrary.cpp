@@ -39,10 +39,10 @@ void RemoveQuietly(const fs::path& directory) noexcept {
 
 }  // namespace
 
-PluginLibrary::PluginLibrary(void* handle, IPCProcessMsgFunction entryPoint, std::string path,
+PluginLibrary::PluginLibrary(void* handle, IPCProcessMsgFunction entry, std::string path,
                              std::string copyDirectory)
     : handle_(handle),
-      entryPoint_(entryPoint),
+      entryPoint_(entry),
       path_(std::move(path)),
       copyDirectory_(std::move(copyDirectory)) {}
 

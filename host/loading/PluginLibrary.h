@@ -39,7 +39,7 @@ class PluginLibrary {
   const std::string& path() const { return path_; }
 
  private:
-  PluginLibrary(void* handle, IPCProcessMsgFunction entryPoint, std::string path,
+  PluginLibrary(void* handle, IPCProcessMsgFunction entry, std::string path,
                 std::string copyDirectory);
   void Unload() noexcept;
 

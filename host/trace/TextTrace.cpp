@@ -20,7 +20,9 @@ std::string PlanLine(const HostPlan& plan) {
   return plan.empty() ? "(empty)" : Printable(WritePlanText(plan));
 }
 
-std::string Counted(std::size_t n, const char* one, const char* many) {
+// Any count type, so that a count is shown as it is kept.
+template <typename Count>
+std::string Counted(Count n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 

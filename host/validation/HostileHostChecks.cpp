@@ -186,7 +186,8 @@ void RandomPlanTexts(const CheckContext& context) {
     texts.push_back(tricky.substr(0, length));
   for (int i = 0; i < 200; ++i) {
     std::string mutated = tricky;
-    mutated[random() % mutated.size()] = static_cast<char>(1 + random() % 255);
+    mutated[static_cast<std::size_t>(random() % mutated.size())] =
+        static_cast<char>(1 + random() % 255);
     texts.push_back(mutated);
   }
   for (int i = 0; i < 300; ++i) {

@@ -42,7 +42,7 @@ HostSkill RandomSkill(std::mt19937_64& random) {
   const std::size_t params = random() % 4;
   for (std::size_t i = 0; i < params; ++i) {
     std::string param;
-    const std::size_t length = random() % 6;
+    const auto length = static_cast<std::size_t>(random() % 6);
     for (std::size_t j = 0; j < length; ++j)
       param += characters[random() % (sizeof characters - 1)];
     skill.params.push_back(param);
@@ -63,7 +63,7 @@ std::vector<PlanRun> PlanRuns(std::uint64_t seed) {
   std::mt19937_64 random(seed);
   for (int r = 0; r < 3; ++r) {
     PlanRun run;
-    const std::size_t skills = random() % 7;
+    const auto skills = static_cast<std::size_t>(random() % 7);
     for (std::size_t i = 0; i < skills; ++i) run.plan.push_back(RandomSkill(random));
     const S choices[] = {0, 1, 2, 3, 3, 3, S{}};
     for (int i = 0; i < 8; ++i) run.statuses.push_back(choices[random() % 7]);

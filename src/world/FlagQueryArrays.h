@@ -39,13 +39,13 @@ class OwnedVectorArray {
   }
 
   void MakeAt(std::int32_t j) {
-    owned_[j] = new Vector3D();
-    shown_[j] = owned_[j];
+    owned_.get()[j] = new Vector3D();
+    shown_.get()[j] = owned_.get()[j];
   }
-  const Vector3D& At(std::int32_t j) const { return *owned_[j]; }
+  const Vector3D& At(std::int32_t j) const { return *owned_.get()[j]; }
   void DeleteAt(std::int32_t j) noexcept {
-    delete owned_[j];
-    owned_[j] = nullptr;
+    delete owned_.get()[j];
+    owned_.get()[j] = nullptr;
   }
   // The array as the host's slot sees it; nothing is read or deleted through it.
   Vector3D** get() const { return shown_.get(); }
@@ -67,7 +67,7 @@ class FlagQueryArrays {
     }
   }
 
-  std::int32_t Id(std::int32_t j) const { return ids_[j]; }
+  std::int32_t Id(std::int32_t j) const { return ids_.get()[j]; }
   const Vector3D& VectorA(std::int32_t j) const { return vectorsA_.At(j); }
   const Vector3D& VectorB(std::int32_t j) const { return vectorsB_.At(j); }
   // Entry j has become a flag; its vectors are no longer needed.

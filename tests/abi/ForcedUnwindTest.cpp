@@ -15,9 +15,9 @@
 #include <string>
 #include <tuple>
 
-#include "abi/PluginTest.h"
 #include "ai/ipc.h"
 #include "host/loading/CallRecord.h"
+#include "support/PluginTest.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "abi/PluginTest.h"
 #include "ai/ipc.h"
+#include "support/PluginTest.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "abi/BuiltPlugins.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/loading/PluginSession.h"
 #include "host/loading/RecordingHost.h"
+#include "support/BuiltPlugins.h"
 
 namespace {
 

@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "abi/PluginTest.h"
 #include "ai/ipc.h"
+#include "support/ConfigurationFacts.h"
+#include "support/PlanningModel.h"
+#include "support/PluginTest.h"
 
 namespace {
 
@@ -214,43 +216,61 @@ INSTANTIATE_TEST_SUITE_P(
              Answering(kUnknown, kLargeStatus, kRead, std::nullopt)}}),
     [](const testing::TestParamInfo<Sequence>& info) { return std::string(info.param.label); });
 
-// Which plan texts each configuration's registry accepts: an accepted text gets the
+// Which plan texts each configuration's registry accepts, by the skill names each text holds as
+// the reader sees them (its facts list the names a registry knows): an accepted text gets the
 // configuration's edit text (reading it logs nothing), a refused one no IPC_MSG_EDIT_PLAN.
 struct PlanTextCase {
   const char* label;
   std::optional<std::string> text;
-  bool standardAccepts;  // lstest-once and lstest-on-status
-  bool turnOnceAccepts;
+  std::vector<std::string> names;
+  bool malformed = false;  // refused by every registry
 };
 
 const PlanTextCase kPlanTexts[] = {
-    {"SkillsSeparatedByACommaAndBlank", kTwoSkills, true, true},
-    {"SkillsWithoutSeparator", R"(GoToPoint("1.5", "-2")Kick("10"))", true, true},
-    {"SkillsOnSeparateLines", "GoToPoint(\"1.5\", \"-2\")\r\nKick(\"10\")\n", true, true},
-    {"EmptyText", "", true, true},
-    {"NullText", std::nullopt, true, true},
-    {"OnlyBlanksAndLineEnds", " \n\t \r\n", true, true},
-    {"StandUp", "StandUp()", true, true},
-    {"Turn", R"(Turn("75.0"))", true, false},
-    {"LSTest", R"(LSTest("start", "1000"))", true, false},
-    {"TurnToBall", "TurnToBall()", false, true},
-    {"WalkBack", R"(WalkBack("1"))", false, true},
-    {"LowerCaseName", R"(kick("1"))", false, false},
-    {"UpperCaseName", R"(KICK("1"))", false, false},
-    {"PrefixOfAName", R"(Kic("1"))", false, false},
-    {"NameWithMore", R"(Kicks("1"))", false, false},
-    {"StrayCharacterInsideAName", R"(Ki-ck("1"))", false, false},
-    {"BlankInsideANameIsDropped", R"(Ki ck("1"))", true, true},
-    {"UnknownNameInTheMiddle", kUnknown, false, false},
-    {"TextEndingInsideAParameter", R"(Kick("1"), GoToPoint("2)", false, false},
-    {"TextEndingInsideAName", R"(Kick("1") GoTo)", false, false},
+    {"SkillsSeparatedByACommaAndBlank", kTwoSkills, {"GoToPoint", "Kick"}},
+    {"SkillsWithoutSeparator", R"(GoToPoint("1.5", "-2")Kick("10"))", {"GoToPoint", "Kick"}},
+    {"SkillsOnSeparateLines",
+     "GoToPoint(\"1.5\", \"-2\")\r\nKick(\"10\")\n",
+     {"GoToPoint", "Kick"}},
+    {"EmptyText", "", {}},
+    {"NullText", std::nullopt, {}},
+    {"OnlyBlanksAndLineEnds", " \n\t \r\n", {}},
+    {"StandUp", "StandUp()", {"StandUp"}},
+    {"Turn", R"(Turn("75.0"))", {"Turn"}},
+    {"LSTest", R"(LSTest("start", "1000"))", {"LSTest"}},
+    {"TurnToBall", "TurnToBall()", {"TurnToBall"}},
+    {"WalkBack", R"(WalkBack("1"))", {"WalkBack"}},
+    {"LowerCaseName", R"(kick("1"))", {"kick"}},
+    {"UpperCaseName", R"(KICK("1"))", {"KICK"}},
+    {"PrefixOfAName", R"(Kic("1"))", {"Kic"}},
+    {"NameWithMore", R"(Kicks("1"))", {"Kicks"}},
+    {"StrayCharacterInsideAName", R"(Ki-ck("1"))", {"Ki-ck"}},
+    {"BlankInsideANameIsDropped", R"(Ki ck("1"))", {"Kick"}},
+    {"UnknownNameInTheMiddle", kUnknown, {"Kick", "Dribble", "Turn"}},
+    {"TextEndingInsideAParameter", R"(Kick("1"), GoToPoint("2)", {"Kick", "GoToPoint"}, true},
+    {"TextEndingInsideAName", R"(Kick("1") GoTo)", {"Kick", "GoTo"}, true},
 };
+
+// The registries' facts pinned for the shipped configurations, so that a wrong line in
+// cmake/AiConfigurations.cmake cannot make the table above agree with a wrong registry.
+TEST(DeclaredRegistries, TheShippedConfigurationsKnowTheirNames) {
+  const std::vector<std::string> standard = {"GoToPoint", "Kick", "StandUp", "Turn", "LSTest"};
+  const std::vector<std::string> turnOnce = {"GoToPoint", "Kick", "StandUp", "TurnToBall",
+                                             "WalkBack"};
+  ASSERT_NE(aitest::FactsOf("lstest-once"), nullptr);
+  ASSERT_NE(aitest::FactsOf("lstest-on-status"), nullptr);
+  ASSERT_NE(aitest::FactsOf("turn-once"), nullptr);
+  EXPECT_EQ(aitest::FactsOf("lstest-once")->knownSkills, standard);
+  EXPECT_EQ(aitest::FactsOf("lstest-on-status")->knownSkills, standard);
+  EXPECT_EQ(aitest::FactsOf("turn-once")->knownSkills, turnOnce);
+}
 
 struct RegistryCase {
   std::string configuration;
   const PlanTextCase* planText;
   bool accepted;
   std::string insert;
+  std::int32_t status;
 };
 
 void PrintTo(const RegistryCase& registryCase, std::ostream* out) {
@@ -259,11 +279,13 @@ void PrintTo(const RegistryCase& registryCase, std::ostream* out) {
 
 std::vector<RegistryCase> RegistryCases() {
   std::vector<RegistryCase> cases;
-  for (const PlanTextCase& planText : kPlanTexts) {
-    cases.push_back({"lstest-once", &planText, planText.standardAccepts, kLSTestOnceInsert});
-    cases.push_back(
-        {"lstest-on-status", &planText, planText.standardAccepts, kLSTestOnStatusInsert});
-    cases.push_back({"turn-once", &planText, planText.turnOnceAccepts, kTurnOnceInsert});
+  for (const aitest::ConfigurationFacts& facts : aitest::ModelledConfigurations()) {
+    const aitest::PlanningModel model(facts);
+    for (const PlanTextCase& planText : kPlanTexts) {
+      const bool accepted = !planText.malformed && model.Knows(planText.names);
+      cases.push_back(
+          {facts.name, &planText, accepted, model.InsertCommand(), facts.StatusThatActs()});
+    }
   }
   return cases;
 }
@@ -276,7 +298,7 @@ class SkillRegistry : public PluginTest, public testing::WithParamInterface<Regi
 TEST_P(SkillRegistry, AcceptsOrRefusesThePlanText) {
   session->Start();
   host.script.planText = GetParam().planText->text;
-  host.script.status = 3;
+  host.script.status = GetParam().status;
   session->Plan();
   EXPECT_EQ(host.CallsOf(kPlanText).size(), 2u);
   const std::vector<CallRecord> edits = host.CallsOf(kEdit);
@@ -292,6 +314,70 @@ INSTANTIATE_TEST_SUITE_P(Table, SkillRegistry, testing::ValuesIn(RegistryCases()
                          [](const testing::TestParamInfo<RegistryCase>& info) {
                            return TestNameOf(info.param.configuration) + "_" +
                                   info.param.planText->label;
+                         });
+
+// Every declared configuration whose line states its facts, the test-only ones included, against
+// the prediction of its facts (tests/support/PlanningModel.h): statuses that do and do not make it
+// act, an unwritten status, a refused plan, and a new instance, which leaves the one-shot state
+// alone.
+struct ModelRequest {
+  enum Status { Acting, Idling, Unwritten } status;
+  std::optional<std::string> planText;
+  std::vector<std::string> names;  // the skills the text names
+  bool newInstanceFirst = false;
+};
+
+class DeclaredConfiguration : public PluginTest,
+                              public testing::WithParamInterface<aitest::ConfigurationFacts> {
+ protected:
+  void SetUp() override { Load(GetParam().name); }
+};
+
+TEST_P(DeclaredConfiguration, BehavesAsItsFactsSay) {
+  const aitest::ConfigurationFacts& facts = GetParam();
+  aitest::PlanningModel model(facts);
+  const std::vector<ModelRequest> requests = {
+      {ModelRequest::Idling, kTwoSkills, {"GoToPoint", "Kick"}},
+      {ModelRequest::Unwritten, "", {}},
+      {ModelRequest::Acting, kUnknown, {"Kick", "Dribble", "Turn"}},
+      {ModelRequest::Acting, kTwoSkills, {"GoToPoint", "Kick"}},
+      {ModelRequest::Acting, std::nullopt, {}},
+      {ModelRequest::Idling, "", {}},
+      {ModelRequest::Acting, kTwoSkills, {"GoToPoint", "Kick"}, true}};
+  session->Start();
+  int number = 0;
+  for (const ModelRequest& request : requests) {
+    SCOPED_TRACE("request " + std::to_string(++number));
+    if (request.newInstanceFirst) {
+      session->Destroy();
+      session->Start();
+    }
+    std::optional<std::int32_t> status;
+    if (request.status == ModelRequest::Acting) status = facts.StatusThatActs();
+    if (request.status == ModelRequest::Idling) status = facts.StatusThatIdles();
+    host.script.planText = request.planText;
+    host.script.status = status;
+    host.ClearCalls();
+    session->Plan();
+
+    const aitest::ExpectedRequest expected =
+        model.Next(status.value_or(0), model.Knows(request.names));
+    EXPECT_EQ(host.Messages(), expected.calls);
+    for (const CallRecord& log : host.CallsOf(kLog)) EXPECT_EQ(log.text, facts.logLine);
+    const std::vector<CallRecord> edits = host.CallsOf(kEdit);
+    if (!expected.editText) {
+      EXPECT_TRUE(edits.empty());
+      continue;
+    }
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].text, *expected.editText);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Declared, DeclaredConfiguration,
+                         testing::ValuesIn(aitest::ModelledConfigurations()),
+                         [](const testing::TestParamInfo<aitest::ConfigurationFacts>& info) {
+                           return TestNameOf(info.param.name);
                          });
 
 }  // namespace

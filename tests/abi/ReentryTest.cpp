@@ -13,9 +13,9 @@
 #include <tuple>
 #include <vector>
 
-#include "abi/PluginTest.h"
 #include "ai/ipc.h"
 #include "host/loading/CallRecord.h"
+#include "support/PluginTest.h"
 
 namespace {
 

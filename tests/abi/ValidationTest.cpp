@@ -9,8 +9,8 @@
 #include <string>
 #include <tuple>
 
-#include "abi/BuiltPlugins.h"
 #include "host/validation/ValidationCheck.h"
+#include "support/BuiltPlugins.h"
 #if !defined(_WIN32)
 #include "host/validation/Validator.h"
 #endif

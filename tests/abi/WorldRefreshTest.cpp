@@ -8,11 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "abi/PluginTest.h"
 #include "ai/ipc.h"
-#include "support/FaultInjection.h"
-#include "unit/world/FixedWorldHost.h"
-#include "unit/world/WorldCases.h"
+#include "support/PluginTest.h"
+#include "support/WorldCases.h"
 
 namespace {
 
@@ -185,35 +183,6 @@ TEST_P(WorldRefresh, SeveralRefreshesThenDestroyEndCleanly) {
   host.ClearCalls();
   session->UpdateWorld();
   EXPECT_TRUE(host.calls.empty());
-}
-
-// An allocation failure anywhere in a refresh stops it inside the plug-in: the host sees no call
-// after the failure and IPCProcessMsg returns normally. The next refresh is complete. The host
-// of the failing refreshes allocates nothing, so every injected failure lands in the plug-in.
-TEST_P(WorldRefresh, AllocationFailureEndsTheRefreshAndTheNextOneWorks) {
-  AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS();
-  using faultinjection::Mode;
-  session->SetCallback(&fixedworld::Callback);
-  for (Mode mode : {Mode::Transient, Mode::Persistent}) {
-    bool injected = true;
-    for (long n = 1; injected && n < 1000; ++n) {
-      SCOPED_TRACE(testing::Message()
-                   << "allocation " << n << " failed, persistent " << (mode == Mode::Persistent));
-      fixedworld::Calls().count = 0;
-      {
-        faultinjection::ScopedFailure failure(n, mode);
-        session->UpdateWorld();
-        injected = faultinjection::Injected();
-      }
-      EXPECT_TRUE(fixedworld::CallsAreAPrefixOfARefresh());
-
-      fixedworld::Calls().count = 0;
-      session->UpdateWorld();
-      EXPECT_EQ(fixedworld::Calls().count, fixedworld::kFullRefreshCalls);
-      EXPECT_TRUE(fixedworld::CallsAreAPrefixOfARefresh());
-    }
-    EXPECT_FALSE(injected);
-  }
 }
 
 INSTANTIATE_FOR_EVERY_PLUGIN(WorldRefresh);

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "abi/BuiltPlugins.h"
 #include "host/HostToolPaths.h"
 #include "host/Program.h"
 #include "host/validation/LoadTimeCode.h"
+#include "support/BuiltPlugins.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "abi/BuiltPlugins.h"
 #include "host/HostToolPaths.h"
 #include "host/Program.h"
 #include "host/trace/ReportPage.h"
 #include "host/trace/TraceValue.h"
+#include "support/BuiltPlugins.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "abi/BuiltPlugins.h"
 #include "host/HostToolPaths.h"
 #include "host/Program.h"
 #include "host/trace/TraceValue.h"
+#include "support/BuiltPlugins.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "abi/BuiltPlugins.h"
 #include "host/HostToolPaths.h"
 #include "host/Program.h"
 #include "host/validation/ValidationCheck.h"
+#include "support/BuiltPlugins.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #      with pkg-config, as docs/package.md shows, and run them on the moved plug-in;
 #   6. ask the package for a component it does not have, which must name it and list the others.
 #
-# Expects: AI_BUILD_DIR, AI_BUILD_CONFIG, AI_VERSION, AI_PLUGINS (comma-separated), AI_HAS_HOST and
+# Expects: AI_BUILD_DIR, AI_BUILD_CONFIG, AI_VERSION, AI_PLUGINS (comma-separated; the first is
+# consumed), AI_CONSUMER_STATUS (the status it acts on), AI_HAS_HOST and
 # AI_HAS_EXAMPLES (0 or 1), CONSUMER_SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM, TOOLCHAIN_FILE
 # (empty for a native build), CXX_COMPILER, CXX_FLAGS, C_COMPILER, C_FLAGS, EXE_LINKER_FLAGS,
 # WARNINGS_AS_ERRORS, PKG_CONFIG (empty to skip that check), MISSING_COMPONENT_SOURCE_DIR.
@@ -119,7 +120,8 @@ run("configuring the consumer" "${CMAKE_COMMAND}" -S "${CONSUMER_SOURCE_DIR}" ${
     "-DCMAKE_BUILD_TYPE=${AI_BUILD_CONFIG}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
     "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}"
     "-DAI_CONSUMER_WARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}"
-    "-DAI_REQUIRED_VERSION=${AI_VERSION}" "-DAI_CONSUMER_CONFIGURATION=${consumed_plugin}")
+    "-DAI_REQUIRED_VERSION=${AI_VERSION}" "-DAI_CONSUMER_CONFIGURATION=${consumed_plugin}"
+    "-DAI_CONSUMER_STATUS=${AI_CONSUMER_STATUS}")
 run("building the consumer" "${CMAKE_COMMAND}" --build "${WORK_DIR}/consumer" ${config_option})
 run("running the consumer" "${WORK_DIR}/consumer/bin/ai_consumer")
 message("${run_output}")

@@ -1,7 +1,8 @@
 // Allocation-failure injection into the world refresh of an instance in this process, where the
-// lists can be inspected: after a refresh that failed at any allocation, every list holds only
-// complete objects, in the host's order, the lists after a short one are empty, and the only
-// blocks still allocated are those objects and the lists' arrays.
+// lists can be inspected: after a refresh that failed at any allocation (into an empty world or
+// over a complete one), every list holds only complete objects, in the host's order, the lists
+// after a short one are empty, the failure reached the caller, and the only blocks still
+// allocated are those objects and the lists' arrays.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -64,6 +65,9 @@ long BlocksOf(const ai::CStack<Entry>& list) {
 struct World {
   const char* name;
   aihost::HostScript (*script)();
+  // The failing refresh replaces a complete world of the same script, so that what it must
+  // delete first is there, and a list it leaves untouched would still show the old entries.
+  bool overAPreviousWorld = false;
 };
 
 void PrintTo(const World& world, std::ostream* out) { *out << world.name; }
@@ -120,8 +124,13 @@ class InProcessWorldInjection : public testing::TestWithParam<Param> {
     return BlocksOf(plugin.teamPlayers) + BlocksOf(plugin.otherPlayers) + BlocksOf(plugin.flags);
   }
 
+  void RefreshThePreviousWorld() {
+    if (std::get<0>(GetParam()).overAPreviousWorld) Refresh();
+  }
+
   bool FailAt(long n, const CleanRun& clean) {
     faultinjection::StartTracking();
+    RefreshThePreviousWorld();
     bool threw = false;
     const ArmedRun run = RunArmed(host, n, std::get<1>(GetParam()), [&] {
       try {
@@ -154,6 +163,7 @@ class InProcessWorldInjection : public testing::TestWithParam<Param> {
 };
 
 TEST_P(InProcessWorldInjection, FailedRefreshKeepsOnlyCompleteObjects) {
+  RefreshThePreviousWorld();
   const CleanRun clean = RunClean(host, [&] { Refresh(); });
   plugin.ClearWorld();
   const long points = LoopUntilNoFailure([&](long n) { return FailAt(n, clean); });
@@ -161,13 +171,13 @@ TEST_P(InProcessWorldInjection, FailedRefreshKeepsOnlyCompleteObjects) {
   ReportPoints("world refresh in process, " + CaseName(GetParam()), points);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, InProcessWorldInjection,
-                         testing::Combine(testing::Values(World{"large", &LargeWorld},
-                                                          World{"shrinking", &ShrinkingWorld}),
-                                          testing::Values(Mode::Transient, Mode::Persistent)),
-                         [](const testing::TestParamInfo<Param>& info) {
-                           return CaseName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, InProcessWorldInjection,
+    testing::Combine(testing::Values(World{"large", &LargeWorld},
+                                     World{"shrinking", &ShrinkingWorld},
+                                     World{"large_over_a_previous_world", &LargeWorld, true}),
+                     testing::Values(Mode::Transient, Mode::Persistent)),
+    [](const testing::TestParamInfo<Param>& info) { return CaseName(info.param); });
 
 }  // namespace
 }  // namespace reliability

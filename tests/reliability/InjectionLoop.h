@@ -13,9 +13,9 @@
 #include <tuple>
 #include <vector>
 
-#include "abi/BuiltPlugins.h"
 #include "host/loading/RecordingHost.h"
 #include "reliability/PausedHost.h"
+#include "support/BuiltPlugins.h"
 #include "support/FaultInjection.h"
 
 namespace faultinjection {

@@ -5,10 +5,10 @@
 // left instead.
 #include <gtest/gtest.h>
 
-#include "abi/PluginTest.h"
 #include "reliability/PausedHost.h"
 #include "reliability/WorldScript.h"
 #include "support/FaultInjection.h"
+#include "support/PluginTest.h"
 
 namespace reliability {
 namespace {

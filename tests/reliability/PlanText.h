@@ -7,15 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "support/ConfigurationFacts.h"
+
 namespace reliability {
 
 constexpr int kPlanSkills = 36;
 constexpr int kManyParameters = 40;
 
-// The skill names a configuration's registry knows.
+// The skill names a configuration's registry knows (its facts); a plug-in without facts is read
+// with the standard registry's names.
 inline std::vector<std::string> KnownSkillNames(const std::string& configuration) {
-  if (configuration == "turn-once") {
-    return {"GoToPoint", "Kick", "StandUp", "TurnToBall", "WalkBack"};
+  if (const aitest::ConfigurationFacts* facts = aitest::FactsOf(configuration)) {
+    return facts->knownSkills;
   }
   return {"GoToPoint", "Kick", "StandUp", "Turn", "LSTest"};
 }

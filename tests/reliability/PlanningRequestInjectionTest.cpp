@@ -11,7 +11,6 @@
 #include <string>
 #include <tuple>
 
-#include "abi/PluginTest.h"
 #include "ai/ipc.h"
 #include "plan/CActionPlan.h"
 #include "plan/PlanExchange.h"
@@ -20,11 +19,14 @@
 #include "reliability/PausedHost.h"
 #include "reliability/PlanText.h"
 #include "reliability/WorldScript.h"
+#include "support/ConfigurationFacts.h"
+#include "support/PluginTest.h"
 
 namespace reliability {
 namespace {
 
-constexpr std::int32_t kStatusThatActs = 3;
+// The registry this binary's own core reads with.
+const char* const kRegistryInThisProcess = "plan/StandardSkillRegistry.cpp";
 
 // What the request after a failed one must do.
 enum class Next { Acts, Idles, Either };
@@ -57,11 +59,19 @@ class PlanningRequestInjection : public PluginTest, public testing::WithParamInt
     AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS();
     host.script = LargeWorld();
     host.script.planText = RealisticPlanText(configuration());
-    host.script.status = kStatusThatActs;
+    host.script.status = facts() ? facts()->StatusThatActs() : 3;
   }
 
   const std::string& configuration() const { return std::get<0>(GetParam()).configuration; }
   Mode mode() const { return std::get<1>(GetParam()); }
+  const aitest::ConfigurationFacts* facts() const {
+    return aitest::ModelledFactsOf(configuration());
+  }
+  // Whether this process's core reads plans as the plug-in does, so that the allocations of
+  // reading can be measured here.
+  bool ReadsWithThisProcessRegistry() const {
+    return facts() && facts()->registry == kRegistryInThisProcess;
+  }
 
   void LoadAndStart() {
     Load(configuration());
@@ -70,9 +80,9 @@ class PlanningRequestInjection : public PluginTest, public testing::WithParamInt
     session->SetCallback(&PausedHostCallback);
   }
 
-  // The allocations of reading this plan text, measured on the same core in this process: the
-  // lstest-once step tests its flag right after reading, so a failure up to here leaves the
-  // action pending and any later one has used it up.
+  // The allocations of reading this plan text, measured on the same core in this process: a step
+  // that reads first and acts once uses its action up right after reading, so a failure up to
+  // here leaves the action pending and any later one has used it up.
   long AllocationsOfReadingThePlan() {
     const ai::HostCallScope scope(&PausedHostCallback);
     ai::CActionPlan plan;
@@ -81,15 +91,19 @@ class PlanningRequestInjection : public PluginTest, public testing::WithParamInt
     return allocations;
   }
 
+  // By the configuration's facts (tests/support/PlanningModel.h).
   Next NextAfter(const ArmedRun& run, long n) const {
-    const std::string& name = configuration();
-    if (name == "lstest-on-status") return Next::Acts;  // keeps no state: status 3 always acts
-    if (name == "lstest-once") return run.injected && n <= readEnd_ ? Next::Acts : Next::Idles;
-    if (name == "turn-once") {
-      // Its flag is set once the host has reported status 3, before anything is allocated.
-      return run.injected && !Made(run.calls, IPC_MSG_GET_STATUS) ? Next::Acts : Next::Idles;
+    const aitest::ConfigurationFacts* known = facts();
+    if (known == nullptr) return Next::Either;  // a plug-in without facts
+    if (!known->once) return Next::Acts;        // keeps no state: the acting status always acts
+    if (known->readsFirst) {
+      if (!ReadsWithThisProcessRegistry()) return Next::Either;
+      return run.injected && n <= readEnd_ ? Next::Acts : Next::Idles;
     }
-    return Next::Either;  // a configuration without rules of its own here
+    // Reading when acting: the action is used up once the host has reported the status that
+    // acts, before anything is allocated.
+    if (!known->asksStatus) return Next::Either;
+    return run.injected && !Made(run.calls, IPC_MSG_GET_STATUS) ? Next::Acts : Next::Idles;
   }
 
   bool FailAt(long n) {
@@ -137,10 +151,8 @@ TEST_P(PlanningRequestInjection, EveryAllocationMayFail) {
   // The realistic plan is read in full: the first request answers with its edits.
   ASSERT_TRUE(Made(first_.calls, IPC_MSG_EDIT_PLAN)) << "the plan text was refused";
   ASSERT_TRUE(Made(first_.calls, IPC_MSG_GET_PLAN_TEXT));
-  // This process reads with the registry of the two lstest configurations.
-  const bool lstest = configuration().rfind("lstest-", 0) == 0;
-  if (lstest) readEnd_ = AllocationsOfReadingThePlan();
-  if (configuration() == "lstest-on-status") {
+  if (ReadsWithThisProcessRegistry()) readEnd_ = AllocationsOfReadingThePlan();
+  if (ReadsWithThisProcessRegistry() && facts()->readsFirst && facts()->asksStatus) {
     // The status is asked right after reading: the core in this process reads as the plug-in.
     ASSERT_EQ(first_.calls[2].message, IPC_MSG_GET_STATUS);
     ASSERT_EQ(first_.allocationsBefore[2], readEnd_);

@@ -7,10 +7,10 @@
 #include <string>
 #include <tuple>
 
-#include "abi/PluginTest.h"
 #include "reliability/InjectionLoop.h"
 #include "reliability/PausedHost.h"
 #include "reliability/WorldScript.h"
+#include "support/PluginTest.h"
 
 namespace reliability {
 namespace {

@@ -26,19 +26,35 @@ for suite in "${optional_suites[@]}"; do
   [ -x "$build/tests/$suite" ] && suites+=("$suite")
 done
 
-status=0
-ran=0
+# The suites run side by side (valgrind runs each on one core); their reports are shown in order.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+pids=()
 for suite in "${suites[@]}"; do
   binary="$build/tests/$suite"
   if [ ! -x "$binary" ]; then
-    echo "memcheck: $binary is missing" >&2
+    pids+=("")
+    continue
+  fi
+  valgrind "${valgrind_options[@]}" "$binary" --gtest_brief=1 >"$logs/$suite" 2>&1 &
+  pids+=("$!")
+done
+
+status=0
+ran=0
+for i in "${!suites[@]}"; do
+  suite=${suites[i]}
+  if [ -z "${pids[i]}" ]; then
+    echo "memcheck: $build/tests/$suite is missing" >&2
     status=1
     continue
   fi
   echo "-- memcheck $suite"
-  if valgrind "${valgrind_options[@]}" "$binary" --gtest_brief=1; then
+  if wait "${pids[i]}"; then
+    cat "$logs/$suite"
     ran=$((ran + 1))
   else
+    cat "$logs/$suite"
     echo "memcheck: $suite failed" >&2
     status=1
   fi

@@ -101,7 +101,7 @@ void Callback(int message, const void* inputs, const void* outputs) {
     case IPC_MSG_GET_PLAN_TEXT: AnswerPlanText(outputs); break;
     case IPC_MSG_GET_STATUS:
       ++observed.statusCalls;
-      WriteSlot<std::int32_t>(outputs, AI_GET_STATUS_OUT_STATUS, 3);
+      WriteSlot<std::int32_t>(outputs, AI_GET_STATUS_OUT_STATUS, AI_CONSUMER_STATUS);
       break;
     case IPC_MSG_LOG:
       std::printf("log: %s\n", static_cast<const char*>(InputSlot(inputs, AI_LOG_IN_TEXT)));
@@ -169,7 +169,8 @@ int main() {
   bool ok = Check(reply == AI_INIT_REPLY, "IPC_MSG_INIT did not reply 3");
   ok = Check(observed.worldCalls > 0, "the world refresh made no host call") && ok;
   ok = Check(observed.editCalls == 1, "not exactly one IPC_MSG_EDIT_PLAN for the request") && ok;
-  // Every shipped configuration acts on its first request with status 3 and a plan it can read.
+  // Every shipped configuration acts on its first request with the status it acts on and a plan
+  // it can read.
   ok = Check(!observed.editText.empty(), "the first planning request changed nothing") && ok;
   std::printf("%s\n", ok ? "ok" : "failed");
   return ok ? 0 : 1;

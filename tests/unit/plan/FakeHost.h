@@ -1,11 +1,13 @@
 // A host inside the unit test: a plug-in instance whose callback records every call and lets the
 // test answer it, chosen as the callback of the host calls made while it lives. Only one exists
-// at a time.
+// at a time. Its slots are read as every host of the project reads them
+// (host/loading/SlotAccess.h).
 #pragma once
 
 #include <functional>
 #include <vector>
 
+#include "host/loading/SlotAccess.h"
 #include "plugin/CPlugin.h"
 #include "plugin/HostCall.h"
 
@@ -42,10 +44,5 @@ class FakeHost {
 
   static inline FakeHost* active = nullptr;
 };
-
-// Slot `index` of an inputs or outputs array.
-inline const void* SlotOf(const void* array, int index) {
-  return static_cast<const void* const*>(array)[index];
-}
 
 }  // namespace ai

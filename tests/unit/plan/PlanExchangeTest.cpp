@@ -18,11 +18,11 @@ namespace ai {
 namespace {
 
 bool FlagOf(const FakeHost::Call& call) {
-  return *static_cast<const unsigned char*>(SlotOf(call.inputs, 0)) != 0;
+  return *static_cast<const unsigned char*>(aihost::SlotAt(call.inputs, 0)) != 0;
 }
 
 const char** TextSlotOf(const FakeHost::Call& call) {
-  return static_cast<const char**>(const_cast<void*>(SlotOf(call.outputs, 0)));
+  return static_cast<const char**>(const_cast<void*>(aihost::SlotAt(call.outputs, 0)));
 }
 
 TEST(ReadHostPlan, CopiesTheTextBeforeTellingTheHostItMayReleaseIt) {
@@ -73,7 +73,7 @@ TEST(CommitEdits, SendsTheEditTextOnceAndReleasesThePlan) {
   host.answer = [&](const FakeHost::Call& call) {
     EXPECT_EQ(call.message, IPC_MSG_EDIT_PLAN);
     EXPECT_EQ(call.outputs, nullptr);
-    texts.push_back(static_cast<const char*>(SlotOf(call.inputs, 0)));
+    texts.push_back(static_cast<const char*>(aihost::SlotAt(call.inputs, 0)));
   };
   CActionPlan plan;
   plan.skills.Append(MakeSkill<CKickHighSkill>({"1"}).release());

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,8 @@ class LogHost : public FakeHost {
     answer = [this](const Call& call) {
       EXPECT_EQ(call.message, IPC_MSG_LOG);
       EXPECT_EQ(call.outputs, nullptr);
-      std::memcpy(&level, SlotOf(call.inputs, 0), sizeof level);
-      lines.push_back(static_cast<const char*>(SlotOf(call.inputs, 1)));
+      level = aihost::ReadInt(aihost::SlotAt(call.inputs, 0));
+      lines.push_back(static_cast<const char*>(aihost::SlotAt(call.inputs, 1)));
     };
   }
 

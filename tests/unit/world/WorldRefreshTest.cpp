@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ai/ipc.h"
+#include "support/WorldCases.h"
 #include "unit/world/CountedObjects.h"
 #include "unit/world/InProcessWorld.h"
-#include "unit/world/WorldCases.h"
 
 namespace ai {
 namespace {

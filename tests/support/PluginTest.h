@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "abi/BuiltPlugins.h"
 #include "host/loading/PluginSession.h"
 #include "host/loading/RecordingHost.h"
+#include "support/BuiltPlugins.h"
 
 class PluginTest : public testing::Test {
  protected:

@@ -1,4 +1,4 @@
-#include "abi/BuiltPlugins.h"
+#include "support/BuiltPlugins.h"
 
 #include <algorithm>
 
