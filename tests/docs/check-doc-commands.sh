@@ -72,7 +72,15 @@ fail() {
   failures=$((failures + 1))
 }
 
+# valgrind cannot run a program built with sanitizers, so --memcheck is refused there by design.
+sanitized=false
+if grep -qE '^AI_SANITIZE:[A-Z]*=.+' "$build_dir/CMakeCache.txt" 2>/dev/null; then sanitized=true; fi
+
 run_here() {  # DOCUMENT LINE COMMAND EXPECTED_STATUS
+  if $sanitized && [[ $3 == *--memcheck* ]]; then
+    echo "not run in a sanitizer build, which valgrind cannot run: $3"
+    return
+  fi
   local command=${3//build\//\"\$build_dir\"/} output status
   output=$(eval "timeout 120 env $command" 2>&1 </dev/null)
   status=$?
