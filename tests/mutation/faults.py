@@ -219,6 +219,7 @@ FAULTS = [
     Fault("registry-prefix-match", REGISTRY,
           "name.size() == N &&", "name.size() >= N &&",
           "a name that merely begins with a registered name is accepted"),
+    # Survived until SkillRegistryTable.TheFirstEqualNameDecides: no shipped table repeats a name.
     Fault("registry-last-match-decides", REGISTRY,
           ".create), true))", ".create), false))",
           "the compares go on after an equal name, so the last equal name of a table decides,"
