@@ -120,9 +120,11 @@ FAULTS = [
           "int RawWithinSkill() { return Required(Raw()); }",
           "int RawWithinSkill() { return Raw(); }",
           "a text that ends within the two characters after a separator is not refused there",
-          equivalent="the next read is the skipping read of ReadQuotedParam, which refuses the"
-          " end of the text itself: the same TruncatedSkillText comes one read later, with"
-          " nothing created or appended in between"),
+          equivalent="the next read is the skipping read of the quoted parameter's rest, which"
+          " refuses the end of the text itself: the same TruncatedSkillText comes one read later,"
+          " with nothing created or appended in between. The two reads more ask a buffer at its"
+          " end for a character again (it answers the end again); the plan text is read from the"
+          " plug-in's own copy of it, so no host sees those calls"),
     Fault("cursor-no-final-write-back", CURSOR,
           "~SkillTextCursor() { WriteBack(); }", "~SkillTextCursor() {}",
           "the cursor's position is not written back when it ends: the stream stands where the"
@@ -333,6 +335,9 @@ FAULTS = [
           "    CurrentPlugin()->callback(message, inputs, outputs);\n    return;\n  }\n",
           "host calls go to the instance's callback as it is now, so a nested SET_CALLBACK takes"
           " effect inside the running request"),
+    # This and the next survived until InstanceLifetime.AnInstanceRetiredInsideARequestIsDeleted-
+    # WhenTheRequestEnds counted the blocks left after a nested DESTROY or INIT: the default build
+    # does not see a request going on with freed memory, nor the retired instance leaking.
     Fault("entry-nested-destroy-deletes-running", ENTRY,
           "  if (plugin != nullptr && plugin == requestPlugin) {",
           "  if (false) {",
