@@ -24,6 +24,10 @@ EXCHANGE = "src/plan/PlanExchange.cpp"
 PARSE = "src/plan/ParsePlanText.cpp"
 WORLD = "src/world/WorldRefresh.cpp"
 ENTRY = "src/plugin/IPCProcessMsg.cpp"
+CURSOR = "src/skills/SkillTextCursor.h"
+FLAG_ARRAYS = "src/world/FlagQueryArrays.h"
+REGISTRY = "src/plan/SkillRegistry.h"
+OWNED = "src/containers/OwnedEntries.h"
 
 FAULTS = [
     # Containers
@@ -53,6 +57,9 @@ FAULTS = [
           "an array of 0 places is asked of realloc as 0 bytes",
           equivalent="no caller asks for 0 places: CStack reallocates only to a capacity from"
           " CapacityFor, which is at least growBy (32) places"),
+    Fault("owned-released-before-append", OWNED,
+          "  list.Append(object.get());\n  object.release();", "  list.Append(object.release());",
+          "AppendOwned gives up the object before its entry is stored: a failed growth leaks it"),
 
     # Skills and their parameters
     Fault("skill-no-self-assign-guard", SKILL,
@@ -68,9 +75,7 @@ FAULTS = [
           "*params.items[index] = text;", "params.items[index] = new std::string(text);",
           "SetParam stores a new string instead of assigning into the stored one"),
     Fault("skill-clear-keeps-strings", SKILL,
-          "  for (std::int32_t i = 0; i < params.count; ++i) delete params.items[i];\n"
-          "  params.Reset();",
-          "  params.Reset();",
+          "{ DeleteEntriesAndReset(params); }", "{ params.Reset(); }",
           "ClearParams forgets its strings without deleting them"),
     Fault("skill-index-off-by-one", "src/skills/CHighSkill.h",
           "index >= 0 && index < params.count", "index >= 0 && index <= params.count",
@@ -84,7 +89,7 @@ FAULTS = [
           "if (c == '\"') out += '\"';", "",
           "a double quote inside a parameter is written once, not doubled"),
     Fault("text-separator-without-blank", WRITER,
-          'if (i > 0) text += ", ";', 'if (i > 0) text += ",";',
+          'out += ", ";', 'out += ",";',
           'parameters are separated by "," without the blank'),
     Fault("text-nul-written", WRITER,
           "if (c == '\\0') return;", "",
@@ -99,25 +104,41 @@ FAULTS = [
           " || c == '_';", ";",
           "a name can no longer begin with an underscore"),
     Fault("text-nul-passed-over", READER,
-          "while (c != kEndOfText && c != '\\0' && !IsNameStart(c))",
-          "while (c != kEndOfText && !IsNameStart(c))",
+          "c == kEndOfText || c == '\\0'", "c == kEndOfText",
           "a NUL before a name is passed over instead of ending the text"),
     Fault("text-one-raw-read", READER,
           "    text.RawWithinSkill();\n    text.RawWithinSkill();", "    text.RawWithinSkill();",
           "one raw read after a separator instead of two"),
     Fault("text-long-param-loses-block", READER,
-          "      param.append(block, used);\n      used = 0;", "      used = 0;",
-          "a parameter longer than the reader's block loses the full blocks"),
+          "    param.append(run, ", "    // param.append(run, ",
+          "a parameter read on past whitespace, a doubled quote or the end of the buffer's get"
+          " area loses the runs of plain characters taken in place"),
     Fault("text-read-keeps-params", READER,
-          "  ClearParams();\n  SkillTextSource text(in);", "  SkillTextSource text(in);",
+          "  ClearParams();\n  SkillTextCursor text(in);", "  SkillTextCursor text(in);",
           "ReadParams appends to the parameters a skill already has"),
-    Fault("text-separator-end-not-refused", READER,
+    Fault("text-separator-end-not-refused", CURSOR,
           "int RawWithinSkill() { return Required(Raw()); }",
           "int RawWithinSkill() { return Raw(); }",
           "a text that ends within the two characters after a separator is not refused there",
-          equivalent="the next read is the skipping read of ReadQuotedParam, which refuses the"
-          " end of the text itself: the same TruncatedSkillText comes one read later, with"
-          " nothing created or appended in between"),
+          equivalent="the next read is the skipping read of the quoted parameter's rest, which"
+          " refuses the end of the text itself: the same TruncatedSkillText comes one read later,"
+          " with nothing created or appended in between. The two reads more ask a buffer at its"
+          " end for a character again (it answers the end again); the plan text is read from the"
+          " plug-in's own copy of it, so no host sees those calls"),
+    Fault("cursor-no-final-write-back", CURSOR,
+          "~SkillTextCursor() { WriteBack(); }", "~SkillTextCursor() {}",
+          "the cursor's position is not written back when it ends: the stream stands where the"
+          " last call into the buffer left it"),
+    Fault("cursor-refill-without-write-back", "src/skills/SkillTextCursor.cpp",
+          "  WriteBack();\n  const int c = buffer_->sbumpc();", "  const int c = buffer_->sbumpc();",
+          "the buffer is called for the next character without first being told how far the"
+          " cursor has read in its get area"),
+    Fault("cursor-write-back-one-short", "src/skills/SkillTextCursor.cpp",
+          "GetArea::MoveTo(*buffer_, next_);", "GetArea::MoveTo(*buffer_, next_ - 1);",
+          "the position written back stands one character before the cursor's"),
+    Fault("reader-in-place-param-one-short", READER,
+          "text.Advance(stop + 2);", "text.Advance(stop + 1);",
+          "a parameter read in place leaves the cursor on its delimiter, not after it"),
 
     # The plan and its edit log
     # Survived until the injection loops ran over removals that shrink the array
@@ -197,9 +218,14 @@ FAULTS = [
           '{"TurnToBall", &CreateDefault<CKickHighSkill>},',
           '{"TurnToball", &CreateDefault<CKickHighSkill>},',
           "turn-once no longer knows TurnToBall"),
-    Fault("registry-prefix-match", "src/plan/SkillRegistry.h",
-          "if (name == entry.name)", "if (name.compare(0, entry.name.size(), entry.name) == 0)",
+    Fault("registry-prefix-match", REGISTRY,
+          "name.size() == N &&", "name.size() >= N &&",
           "a name that merely begins with a registered name is accepted"),
+    # Survived until SkillRegistryTable.TheFirstEqualNameDecides: no shipped table repeats a name.
+    Fault("registry-last-match-decides", REGISTRY,
+          ".create), true))", ".create), false))",
+          "the compares go on after an equal name, so the last equal name of a table decides,"
+          " not the first"),
 
     # The planning steps and the log line
     # Survived until the planning-request table sent statuses other than 2 and 3.
@@ -239,10 +265,10 @@ FAULTS = [
           "  query.teamFlag = false;", "  query.teamFlag = true;",
           "the second player list is queried as the own team"),
     Fault("world-flags-not-deleted", "src/world/ClearWorld.cpp",
-          "  DeleteAllAndReset(flags);", "  flags.Reset();",
+          "DeleteEntriesAndReset(flags);", "flags.Reset();",
           "ClearWorld forgets the flags without deleting them"),
     Fault("world-not-cleared", WORLD,
-          "  plugin.ClearWorld();\n  RefreshPlayers(plugin);", "  RefreshPlayers(plugin);",
+          "  ClearWorld(teamPlayers, otherPlayers, flags);\n", "",
           "a refresh appends to the previous world instead of replacing it"),
     Fault("world-second-flag-call-at-0", WORLD,
           "  if (size == 0) return;\n", "",
@@ -260,6 +286,13 @@ FAULTS = [
     Fault("world-flag-vector-b-from-a", WORLD,
           "flag->vectorB = arrays.VectorB(j);", "flag->vectorB = arrays.VectorA(j);",
           "a flag's second vector is copied from the first"),
+    Fault("world-vectors-deleted-as-shown", FLAG_ARRAYS,
+          "delete owned_.get()[j];", "delete shown_.get()[j];",
+          "a flag's vectors are deleted through the array the host was given, not the private"
+          " copy"),
+    Fault("world-vectors-read-as-shown", FLAG_ARRAYS,
+          "return *owned_.get()[j];", "return *shown_.get()[j];",
+          "a flag's vectors are read through the array the host was given, not the private copy"),
     Fault("world-player-value-default", "src/world/CPlayer.h",
           "double value = -1.0;", "double value = 0.0;",
           "a new player's value is 0.0, not -1.0"),
@@ -267,11 +300,10 @@ FAULTS = [
     # The entry point
     # Survived until InstanceLifetime (tests/reliability) counted the blocks after repeated inits.
     Fault("entry-init-keeps-previous", ENTRY,
-          "  delete CurrentPlugin();\n  SetCurrentPlugin(created.release());",
-          "  SetCurrentPlugin(created.release());",
+          "Retire(CurrentPlugin());\n  SetCurrentPlugin(created", "SetCurrentPlugin(created",
           "a repeated init leaks the previous instance"),
     Fault("entry-destroy-leaves-pointer", ENTRY,
-          "  delete CurrentPlugin();\n  SetCurrentPlugin(nullptr);", "  delete CurrentPlugin();",
+          "\n  SetCurrentPlugin(nullptr);", "",
           "destroy leaves the current-instance pointer dangling"),
     # Survived until the planning-request row LSTestOnceDoesNotActBeforeItHasACallback: only the
     # one-shot flag, used up unseen, shows the difference.
@@ -282,4 +314,35 @@ FAULTS = [
     Fault("entry-null-inputs-read", ENTRY,
           "if (plugin == nullptr || inputs == nullptr) return;", "if (plugin == nullptr) return;",
           "IPC_MSG_SET_CALLBACK reads a null inputs array"),
+    Fault("entry-nested-plan-runs", ENTRY,
+          "plugin != nullptr && !nested) Plan(", "plugin != nullptr) Plan(",
+          "a PLAN from inside the host's callback runs a request inside the running one"),
+    Fault("entry-nested-update-runs", ENTRY,
+          "plugin != nullptr && !nested) UpdateWorld(", "plugin != nullptr) UpdateWorld(",
+          "an UPDATE_WORLD from inside the host's callback refreshes the world inside the"
+          " running request"),
+    Fault("entry-depth-kept-after-unwind", ENTRY,
+          "  const EntryDepth depth;\n  Dispatch(message, inputs, outputs, depth.Nested());",
+          "  ++entryDepth;\n  Dispatch(message, inputs, outputs, entryDepth > 1);\n  --entryDepth;",
+          "the depth is counted down only when a message returns normally: after a failure or a"
+          " forced unwind every later call counts as nested"),
+    Fault("entry-callback-not-pinned", "src/plugin/HostCall.cpp",
+          "void CallHost(int message, const void* inputs, const void* outputs) {\n",
+          "}  // namespace ai\n#include \"plugin/CPlugin.h\"\n#include \"plugin/CurrentPlugin.h\"\n"
+          "namespace ai {\nvoid CallHost(int message, const void* inputs, const void* outputs) {\n"
+          "  if (requestCallback != nullptr && CurrentPlugin() != nullptr &&\n"
+          "      CurrentPlugin()->callback != nullptr) {\n"
+          "    CurrentPlugin()->callback(message, inputs, outputs);\n    return;\n  }\n",
+          "host calls go to the instance's callback as it is now, so a nested SET_CALLBACK takes"
+          " effect inside the running request"),
+    # This and the next survived until InstanceLifetime.AnInstanceRetiredInsideARequestIsDeleted-
+    # WhenTheRequestEnds counted the blocks left after a nested DESTROY or INIT: the default build
+    # does not see a request going on with freed memory, nor the retired instance leaking.
+    Fault("entry-nested-destroy-deletes-running", ENTRY,
+          "  if (plugin != nullptr && plugin == requestPlugin) {",
+          "  if (false) {",
+          "a nested DESTROY or INIT deletes the instance the running request works on at once"),
+    Fault("entry-retired-request-leaks", ENTRY,
+          "    if (retired) delete plugin;\n", "",
+          "an instance retired by a nested message while its request ran is never deleted"),
 ]

@@ -5,6 +5,10 @@
 // left instead.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "ai/ipc.h"
+#include "host/loading/CallRecord.h"
 #include "reliability/PausedHost.h"
 #include "reliability/WorldScript.h"
 #include "support/FaultInjection.h"
@@ -42,6 +46,37 @@ TEST_P(InstanceLifetime, RepeatedInitLeavesOnlyTheCurrentInstance) {
   EXPECT_GT(oneInstance, 0);
   EXPECT_EQ(afterRepeatedInits, oneInstance);
   EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0);
+}
+
+// An instance that a message from inside the host's callback takes out of service (a DESTROY,
+// or an INIT that replaces it) still carries the running request to its end, and is deleted, world
+// and all, as that request returns: neither under its feet nor never. The nested message comes at
+// the request's first host call, so the request still builds its whole world afterwards.
+TEST_P(InstanceLifetime, AnInstanceRetiredInsideARequestIsDeletedWhenTheRequestEnds) {
+  for (const int nested : {IPC_MSG_DESTROY, IPC_MSG_INIT}) {
+    for (const int request : {IPC_MSG_UPDATE_WORLD, IPC_MSG_PLAN}) {
+      SCOPED_TRACE(std::to_string(nested) + " inside " + std::to_string(request));
+      faultinjection::StartTracking();
+      StartWithAWorld();
+      bool sent = false;
+      // The observer runs inside the paused host callback: a nested INIT's new instance is not
+      // tracked, so only the retired instance and its request are counted.
+      host.observer = [&](const aihost::CallRecord&) {
+        if (sent) return;
+        sent = true;
+        session->Send(nested);
+      };
+      session->Send(request);
+      host.observer = nullptr;
+      faultinjection::StopTracking();
+      EXPECT_TRUE(sent);
+      if (faultinjection::LiveTrackingAvailable()) {
+        EXPECT_FALSE(faultinjection::TrackingOverflowed());
+        EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0);
+      }
+      session->Destroy();
+    }
+  }
 }
 
 INSTANTIATE_FOR_EVERY_PLUGIN(InstanceLifetime);
