@@ -16,6 +16,7 @@
 #include "ai/ipc.h"
 #include "host/loading/CallRecord.h"
 #include "support/PluginTest.h"
+#include "support/SeenCall.h"
 
 namespace {
 
@@ -23,33 +24,7 @@ using aihost::FlagAnswer;
 using aihost::PlayerAnswer;
 using aihost::VectorValue;
 
-// A call as the outer request's host saw it: the message and what tells it apart from others.
-struct SeenCall {
-  int message = 0;
-  std::optional<bool> flag;
-  std::optional<std::int32_t> number;
-  std::optional<std::string> text;
-
-  bool operator==(const SeenCall& other) const {
-    return std::tie(message, flag, number, text) ==
-           std::tie(other.message, other.flag, other.number, other.text);
-  }
-};
-
-void PrintTo(const SeenCall& call, std::ostream* out) {
-  *out << aihost::MessageName(call.message);
-  if (call.flag) *out << " flag " << *call.flag;
-  if (call.number) *out << " #" << *call.number;
-  if (call.text) *out << " \"" << *call.text << '"';
-}
-
-std::vector<SeenCall> Seen(const aihost::RecordingHost& host) {
-  std::vector<SeenCall> seen;
-  for (const aihost::CallRecord& call : host.calls) {
-    seen.push_back({call.message, call.flag, call.number, call.text});
-  }
-  return seen;
-}
+using aitest::SeenCall;
 
 // Another host's callback, which answers nothing and only counts.
 int otherHostCalls = 0;
@@ -149,7 +124,7 @@ TEST_P(Reentry, OuterRequestFinishesUndisturbedAndTheNestedMessageHasItsDocument
   Restart();
   if (!session) return;
   SendRequest();
-  const std::vector<SeenCall> undisturbed = Seen(host);
+  const std::vector<SeenCall> undisturbed = aitest::SeenCallsOf(host);
   ASSERT_FALSE(undisturbed.empty());
 
   for (std::size_t at = 0; at < undisturbed.size(); ++at) {
@@ -167,7 +142,7 @@ TEST_P(Reentry, OuterRequestFinishesUndisturbedAndTheNestedMessageHasItsDocument
     SendRequest();
     host.observer = nullptr;
     ASSERT_TRUE(nestedSent);
-    EXPECT_EQ(Seen(host), undisturbed);
+    EXPECT_EQ(aitest::SeenCallsOf(host), undisturbed);
     EXPECT_EQ(otherHostCalls, 0);
     if (nesting().message == IPC_MSG_INIT) {
       EXPECT_EQ(initReply, AI_INIT_REPLY);

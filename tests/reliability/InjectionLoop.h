@@ -17,6 +17,7 @@
 #include "reliability/PausedHost.h"
 #include "support/BuiltPlugins.h"
 #include "support/FaultInjection.h"
+#include "support/SeenCall.h"
 
 namespace faultinjection {
 
@@ -34,34 +35,12 @@ namespace reliability {
 using faultinjection::Mode;
 using faultinjection::ModeName;
 
-// A host call as the loops compare them: the message and what identifies it among its kind.
-struct SeenCall {
-  int message = 0;
-  std::optional<bool> flag;
-  std::optional<std::int32_t> number;
-  std::optional<std::string> text;
-
-  bool operator==(const SeenCall& other) const {
-    return message == other.message && flag == other.flag && number == other.number &&
-           text == other.text;
-  }
-};
-
-inline void PrintTo(const SeenCall& call, std::ostream* out) {
-  *out << aihost::MessageName(call.message);
-  if (call.flag) *out << " flag " << *call.flag;
-  if (call.number) *out << " #" << *call.number;
-  if (call.text) *out << " \"" << *call.text << '"';
-}
+using aitest::SeenCall;
 
 // The test's own bookkeeping is paused like the host's, so that it is neither failed nor tracked.
 inline std::vector<SeenCall> SeenCalls(const aihost::RecordingHost& host) {
   faultinjection::ScopedPause pause;
-  std::vector<SeenCall> seen;
-  for (const aihost::CallRecord& call : host.calls) {
-    seen.push_back({call.message, call.flag, call.number, call.text});
-  }
-  return seen;
+  return aitest::SeenCallsOf(host);
 }
 
 // What a request does when nothing fails: its host calls, and how many allocations the plug-in
