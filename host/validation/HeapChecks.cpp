@@ -6,6 +6,7 @@
 // cycle that leaks shows as growth in every block of cycles; allocator noise (caches that fill
 // once) shows in one block at most.
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,9 +50,11 @@ std::optional<std::size_t> HeapInUse() {
 bool CountSeesAllocations() {
   constexpr std::size_t kProbeBytes = 32 * 1024;  // below glibc's threshold for mapped blocks
   const std::size_t before = *HeapInUse();
-  std::vector<char> probe(kProbeBytes, 1);
+  // Held in a volatile pointer: an optimiser may otherwise drop a block that nothing reads.
+  void* volatile probe = std::malloc(kProbeBytes);
   const std::size_t during = *HeapInUse();
-  return during >= before + kProbeBytes && probe[kProbeBytes - 1] == 1;
+  std::free(probe);
+  return probe != nullptr && during >= before + kProbeBytes;
 }
 
 constexpr int kWarmUpCycles = 50;
