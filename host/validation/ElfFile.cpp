@@ -32,8 +32,9 @@ std::uint64_t ElfFile::Word(std::uint64_t offset) const {
 
 std::string ElfFile::String(std::uint64_t offset) const {
   if (offset >= data_.size()) Damaged();
-  const char* begin = data_.data() + offset;
-  const void* end = std::memchr(begin, '\0', data_.size() - offset);
+  const auto at = static_cast<std::size_t>(offset);  // below the size, checked above
+  const char* begin = data_.data() + at;
+  const void* end = std::memchr(begin, '\0', data_.size() - at);
   if (end == nullptr) Damaged();
   return std::string(begin, static_cast<const char*>(end));
 }
