@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/loading/ProtocolMessages.h"
-#include "host/loading/SlotAccess.h"
+#include "host/session/ProtocolMessages.h"
+#include "host/session/SlotAccess.h"
 
 namespace aibench {
 namespace {

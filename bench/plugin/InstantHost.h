@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "ai/ipc.h"
-#include "host/loading/HostScript.h"
-#include "host/loading/ProtocolMessages.h"
+#include "host/session/HostScript.h"
+#include "host/session/ProtocolMessages.h"
 
 namespace aibench {
 

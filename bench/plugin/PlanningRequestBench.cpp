@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "host/loading/PluginLibrary.h"
-#include "host/loading/PluginSession.h"
+#include "host/session/PluginSession.h"
 #include "plugin/BenchPlugins.h"
 #include "plugin/InstantHost.h"
 #include "plugin/PlanningFloor.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "host/loading/PluginLibrary.h"
-#include "host/loading/PluginSession.h"
+#include "host/session/PluginSession.h"
 #include "plugin/BenchPlugins.h"
 #include "plugin/InstantHost.h"
 #include "plugin/PlanningFloor.h"

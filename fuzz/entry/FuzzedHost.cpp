@@ -6,7 +6,7 @@
 
 #include "FuzzCheck.h"
 #include "ai/ipc.h"
-#include "host/loading/SlotAccess.h"
+#include "host/session/SlotAccess.h"
 
 namespace fuzzhost {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/loading/HostScript.h"
 #include "host/plan/HostPlan.h"
+#include "host/session/HostScript.h"
 
 namespace aihost {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "ai/ipc.h"
-#include "host/loading/RecordingHost.h"
 #include "host/plan/EditText.h"
+#include "host/session/RecordingHost.h"
 #include "host/trace/CallDescription.h"
 
 namespace aihost {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "host/loading/PluginLibrary.h"
-#include "host/loading/PluginSession.h"
-#include "host/loading/RecordingHost.h"
 #include "host/plan/HostPlan.h"
 #include "host/scenario/Scenario.h"
+#include "host/session/PluginSession.h"
+#include "host/session/RecordingHost.h"
 #include "host/trace/Trace.h"
 
 namespace aihost {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "host/loading/CallRecord.h"
-#include "host/loading/HostScript.h"
+#include "host/session/CallRecord.h"
+#include "host/session/HostScript.h"
 #include "host/trace/TraceValue.h"
 
 namespace aihost {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "ai/ipc.h"
-#include "host/loading/CallRecord.h"
+#include "host/session/CallRecord.h"
 #include "host/trace/PlanDiff.h"
 #include "host/trace/ReportPage.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "ai/ipc.h"
-#include "host/loading/CallRecord.h"
+#include "host/session/CallRecord.h"
 #include "host/trace/PlanDiff.h"
 #include "host/trace/Trace.h"
 

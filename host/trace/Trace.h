@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/plan/HostPlan.h"
+#include "host/scenario/Expectation.h"
 #include "host/scenario/Scenario.h"
 #include "host/trace/CallDescription.h"
 
@@ -42,6 +43,8 @@ struct CycleReport {
   std::vector<std::string> logLines;
   HostPlan planBefore;  // as the cycle began, after a replacement the cycle asked for
   HostPlan hostPlan;
+  // One per expectation the cycle states, in the scenario's order; empty when it states none.
+  std::vector<ExpectationOutcome> expectations;
 };
 
 struct RunSummary {

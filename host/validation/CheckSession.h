@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/loading/CallRecord.h"
-#include "host/loading/PluginSession.h"
-#include "host/loading/RecordingHost.h"
+#include "host/session/CallRecord.h"
+#include "host/session/PluginSession.h"
+#include "host/session/RecordingHost.h"
 #include "host/validation/ValidationCheck.h"
 
 namespace aihost {

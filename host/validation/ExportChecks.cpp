@@ -2,8 +2,8 @@
 // can bind to a host's own, or a host's to the plug-in's.
 #include <string>
 
-#include "host/validation/Demangle.h"
-#include "host/validation/ExportedSymbols.h"
+#include "host/system/Demangle.h"
+#include "host/system/ExportedSymbols.h"
 #include "host/validation/ValidationCheck.h"
 
 namespace aihost {

@@ -3,7 +3,7 @@
 // message, and a static destructor when the host unloads it.
 #include <string>
 
-#include "host/validation/LoadTimeCode.h"
+#include "host/system/LoadTimeCode.h"
 #include "host/validation/ValidationCheck.h"
 
 namespace aihost {

@@ -17,7 +17,7 @@
 
 #include <cstring>
 
-#include "host/loading/SlotAccess.h"
+#include "host/session/SlotAccess.h"
 #include "host/validation/InFlight.h"
 #endif
 

@@ -16,7 +16,7 @@
 #include <tuple>
 
 #include "ai/ipc.h"
-#include "host/loading/CallRecord.h"
+#include "host/session/CallRecord.h"
 #include "support/PluginTest.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "host/loading/PluginLibrary.h"
-#include "host/loading/PluginSession.h"
-#include "host/loading/RecordingHost.h"
+#include "host/session/PluginSession.h"
+#include "host/session/RecordingHost.h"
 #include "support/BuiltPlugins.h"
 
 namespace {

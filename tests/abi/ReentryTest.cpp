@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ai/ipc.h"
-#include "host/loading/CallRecord.h"
+#include "host/session/CallRecord.h"
 #include "support/PluginTest.h"
 #include "support/SeenCall.h"
 

@@ -6,8 +6,8 @@
 
 #include "ai/ipc.h"
 #include "host/loading/PluginLibrary.h"
-#include "host/loading/SlotAccess.h"
 #include "host/plan/EditText.h"
+#include "host/session/SlotAccess.h"
 
 namespace {
 

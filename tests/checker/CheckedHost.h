@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/loading/PluginSession.h"
-#include "host/loading/RecordingHost.h"
 #include "host/plan/HostPlan.h"
+#include "host/session/PluginSession.h"
+#include "host/session/RecordingHost.h"
 
 enum class HostFault {
   None,

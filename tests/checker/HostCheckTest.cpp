@@ -15,7 +15,7 @@
 #include "CheckedHost.h"
 #include "ai/ipc.h"
 #include "host/loading/PluginLibrary.h"
-#include "host/loading/PluginSession.h"
+#include "host/session/PluginSession.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "host/HostToolPaths.h"
 #include "host/Program.h"
-#include "host/validation/LoadTimeCode.h"
+#include "host/system/LoadTimeCode.h"
 #include "support/BuiltPlugins.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host/loading/RecordingHost.h"
+#include "host/session/RecordingHost.h"
 #include "reliability/PausedHost.h"
 #include "support/BuiltPlugins.h"
 #include "support/FaultInjection.h"

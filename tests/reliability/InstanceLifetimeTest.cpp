@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ai/ipc.h"
-#include "host/loading/CallRecord.h"
+#include "host/session/CallRecord.h"
 #include "reliability/PausedHost.h"
 #include "reliability/WorldScript.h"
 #include "support/FaultInjection.h"

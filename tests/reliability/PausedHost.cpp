@@ -1,6 +1,6 @@
 #include "reliability/PausedHost.h"
 
-#include "host/loading/RecordingHost.h"
+#include "host/session/RecordingHost.h"
 #include "support/FaultInjection.h"
 
 namespace reliability {

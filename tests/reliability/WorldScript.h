@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/loading/HostScript.h"
+#include "host/session/HostScript.h"
 
 namespace reliability {
 

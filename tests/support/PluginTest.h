@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "host/loading/PluginSession.h"
-#include "host/loading/RecordingHost.h"
+#include "host/session/PluginSession.h"
+#include "host/session/RecordingHost.h"
 #include "support/BuiltPlugins.h"
 
 class PluginTest : public testing::Test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/loading/RecordingHost.h"
+#include "host/session/RecordingHost.h"
 
 namespace aitest {
 

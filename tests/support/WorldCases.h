@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ai/ipc.h"
-#include "host/loading/HostScript.h"
+#include "host/session/HostScript.h"
 
 namespace aihost {
 

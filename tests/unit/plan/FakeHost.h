@@ -1,13 +1,13 @@
 // A host inside the unit test: a plug-in instance whose callback records every call and lets the
 // test answer it, chosen as the callback of the host calls made while it lives. Only one exists
 // at a time. Its slots are read as every host of the project reads them
-// (host/loading/SlotAccess.h).
+// (host/session/SlotAccess.h).
 #pragma once
 
 #include <functional>
 #include <vector>
 
-#include "host/loading/SlotAccess.h"
+#include "host/session/SlotAccess.h"
 #include "plugin/CPlugin.h"
 #include "plugin/HostCall.h"
 

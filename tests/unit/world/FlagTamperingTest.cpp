@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ai/ipc.h"
-#include "host/loading/CallRecord.h"
+#include "host/session/CallRecord.h"
 #include "unit/world/InProcessWorld.h"
 
 namespace ai {

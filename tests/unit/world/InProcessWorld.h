@@ -10,8 +10,8 @@
 
 #include "ai/ipc.h"
 #include "containers/CStack.h"
-#include "host/loading/HostScript.h"
-#include "host/loading/RecordingHost.h"
+#include "host/session/HostScript.h"
+#include "host/session/RecordingHost.h"
 #include "plugin/CPlugin.h"
 #include "plugin/HostCall.h"
 #include "world/CFlag.h"

@@ -1,4 +1,4 @@
-#include "host/loading/RecordingHost.h"
+#include "host/session/RecordingHost.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/loading/ProtocolMessages.h"
-#include "host/loading/SlotAccess.h"
+#include "host/session/ProtocolMessages.h"
+#include "host/session/SlotAccess.h"
 
 namespace aihost {
 namespace {

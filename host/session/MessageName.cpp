@@ -1,8 +1,8 @@
 #include <string>
 
 #include "ai/ipc.h"
-#include "host/loading/CallRecord.h"
-#include "host/loading/ProtocolMessages.h"
+#include "host/session/CallRecord.h"
+#include "host/session/ProtocolMessages.h"
 
 namespace aihost {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/loading/HostScript.h"
+#include "host/session/HostScript.h"
 
 namespace aihost {
 

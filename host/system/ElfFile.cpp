@@ -1,4 +1,4 @@
-#include "host/validation/ElfFile.h"
+#include "host/system/ElfFile.h"
 
 #include <cstring>
 #include <fstream>

@@ -7,7 +7,7 @@
 
 #include "ai/ipc.h"
 #include "host/loading/PluginLibrary.h"
-#include "host/loading/RecordingHost.h"
+#include "host/session/RecordingHost.h"
 
 namespace aihost {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "ai/ipc.h"
-#include "host/loading/CallRecord.h"
-#include "host/loading/HostScript.h"
+#include "host/session/CallRecord.h"
+#include "host/session/HostScript.h"
 
 namespace aihost {
 

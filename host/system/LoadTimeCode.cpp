@@ -1,12 +1,12 @@
-#include "host/validation/LoadTimeCode.h"
+#include "host/system/LoadTimeCode.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <regex>
 
-#include "host/validation/Demangle.h"
-#include "host/validation/ElfFile.h"
+#include "host/system/Demangle.h"
+#include "host/system/ElfFile.h"
 
 namespace aihost {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/validation/Demangle.h"
+#include "host/system/Demangle.h"
 
 #include <cxxabi.h>
 

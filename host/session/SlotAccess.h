@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "ai/ipc.h"
-#include "host/loading/HostScript.h"
+#include "host/session/HostScript.h"
 
 namespace aihost {
 

@@ -1,6 +1,6 @@
-#include "host/validation/ExportedSymbols.h"
+#include "host/system/ExportedSymbols.h"
 
-#include "host/validation/ElfFile.h"
+#include "host/system/ElfFile.h"
 
 namespace aihost {
 namespace {
