@@ -10,8 +10,8 @@
 #include <ostream>
 #include <tuple>
 
+#include "hostcall/HostCall.h"
 #include "plugin/CPlugin.h"
-#include "plugin/HostCall.h"
 #include "reliability/InjectionLoop.h"
 #include "reliability/ListInvariants.h"
 #include "reliability/PausedHost.h"

@@ -12,9 +12,9 @@
 #include <tuple>
 
 #include "ai/ipc.h"
+#include "hostcall/HostCall.h"
 #include "plan/CActionPlan.h"
 #include "plan/PlanExchange.h"
-#include "plugin/HostCall.h"
 #include "reliability/InjectionLoop.h"
 #include "reliability/PausedHost.h"
 #include "reliability/PlanText.h"
