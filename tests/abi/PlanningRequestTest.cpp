@@ -28,7 +28,7 @@ const char* const kLSTestOnStatusInsert = R"(insert -1 LSTest("start", "100.0"))
 const char* const kTurnOnceInsert = R"(insert -1 Turn("75.0"))";
 
 // One planning request: what the host answers and what it must see.
-struct Request {
+struct RequestRow {
   std::optional<std::string> planText;  // nullopt: the host leaves the text pointer null
   std::optional<std::int32_t> status;   // nullopt: the host leaves the status unwritten
   std::vector<int> calls;
@@ -37,18 +37,18 @@ struct Request {
   bool beforeCallback = false;          // sent to a new instance before IPC_MSG_SET_CALLBACK
 };
 
-Request Answering(std::optional<std::string> planText, std::optional<std::int32_t> status,
-                  std::vector<int> calls, std::optional<std::string> editText) {
-  return Request{std::move(planText), status, std::move(calls), std::move(editText)};
+RequestRow Answering(std::optional<std::string> planText, std::optional<std::int32_t> status,
+                     std::vector<int> calls, std::optional<std::string> editText) {
+  return RequestRow{std::move(planText), status, std::move(calls), std::move(editText)};
 }
 
-Request AfterNewInstance(Request request) {
+RequestRow AfterNewInstance(RequestRow request) {
   request.newInstanceFirst = true;
   return request;
 }
 
 // The request reaches a new instance that has no callback yet; the callback follows it.
-Request BeforeCallback(Request request) {
+RequestRow BeforeCallback(RequestRow request) {
   request.beforeCallback = true;
   return request;
 }
@@ -56,7 +56,7 @@ Request BeforeCallback(Request request) {
 struct Sequence {
   const char* label;
   const char* configuration;
-  std::vector<Request> requests;
+  std::vector<RequestRow> requests;
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.label; }
@@ -65,7 +65,7 @@ class PlanningRequest : public PluginTest, public testing::WithParamInterface<Se
  protected:
   void SetUp() override { Load(GetParam().configuration); }
 
-  void Expect(const Request& request) {
+  void Expect(const RequestRow& request) {
     EXPECT_EQ(host.Messages(), request.calls);
     ExpectPlanTextCallsInPairs();
     for (const CallRecord& log : host.CallsOf(kLog)) {
@@ -99,7 +99,7 @@ class PlanningRequest : public PluginTest, public testing::WithParamInterface<Se
 TEST_P(PlanningRequest, HostSeesTheCallsAndTheEditText) {
   session->Start();
   int number = 0;
-  for (const Request& request : GetParam().requests) {
+  for (const RequestRow& request : GetParam().requests) {
     SCOPED_TRACE("request " + std::to_string(++number));
     if (request.newInstanceFirst) {
       session->Destroy();

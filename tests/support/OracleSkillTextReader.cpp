@@ -120,8 +120,8 @@ const std::vector<RegistryName>& TurnOnceRegistry() {
   return registry;
 }
 
-PlanReading ReadPlan(std::istream& in, const std::vector<RegistryName>& registry) {
-  PlanReading reading;
+OraclePlanReading ReadPlan(std::istream& in, const std::vector<RegistryName>& registry) {
+  OraclePlanReading reading;
   try {
     for (std::string name = ReadSkillName(in); !name.empty(); name = ReadSkillName(in)) {
       const RegistryName* found = nullptr;
@@ -135,7 +135,7 @@ PlanReading ReadPlan(std::istream& in, const std::vector<RegistryName>& registry
         reading.failure = Failure::UnknownHighSkill;
         return reading;
       }
-      ReadSkill skill{found->skillClass, {}};
+      OracleSkill skill{found->skillClass, {}};
       try {
         ReadParams(in, skill.params);
       } catch (const Truncated&) {

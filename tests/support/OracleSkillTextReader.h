@@ -26,23 +26,23 @@ struct RegistryName {
 const std::vector<RegistryName>& StandardRegistry();
 const std::vector<RegistryName>& TurnOnceRegistry();
 
-struct ReadSkill {
+struct OracleSkill {
   std::string skillClass;
   std::vector<std::string> params;
-  bool operator==(const ReadSkill& other) const {
+  bool operator==(const OracleSkill& other) const {
     return skillClass == other.skillClass && params == other.params;
   }
 };
 
 enum class Failure { None, UnknownHighSkill, TruncatedSkillText };
 
-struct PlanReading {
-  std::vector<ReadSkill> skills;  // those read before a failure too
+struct OraclePlanReading {
+  std::vector<OracleSkill> skills;  // those read before a failure too
   Failure failure = Failure::None;
 };
 
 // ParsePlanText's loop on a stream: name, registry look-up (compared whole, in order), then
 // the parameters, until the empty name or the first failure.
-PlanReading ReadPlan(std::istream& in, const std::vector<RegistryName>& registry);
+OraclePlanReading ReadPlan(std::istream& in, const std::vector<RegistryName>& registry);
 
 }  // namespace oracle
