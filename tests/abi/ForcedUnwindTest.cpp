@@ -18,7 +18,7 @@
 #include "ai/ipc.h"
 #include "host/session/CallRecord.h"
 #include "support/PluginTest.h"
-#include "support/RequestKind.h"
+#include "support/ProtocolRequest.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int exitedInsideTheCallback = 0;
   for (;;) pthread_testcancel();
 }
 
-using Param = std::tuple<BuiltPlugin, RequestKind, Ending>;
+using Param = std::tuple<BuiltPlugin, ProtocolRequest, Ending>;
 
 std::string CaseName(const testing::TestParamInfo<Param>& info) {
   return TestNameOf(std::get<0>(info.param).configuration) + CaseNamePart(std::get<1>(info.param)) +
@@ -62,10 +62,10 @@ class ForcedUnwind : public PluginTest, public testing::WithParamInterface<Param
   }
 
   // Runs `request` on a thread of its own and returns the thread's result.
-  void* OnAThreadOfItsOwn(RequestKind request) {
+  void* OnAThreadOfItsOwn(ProtocolRequest request) {
     struct Job {
       ForcedUnwind* test;
-      RequestKind request;
+      ProtocolRequest request;
       bool returned;
     } job{this, request, false};
     pthread_t thread;
@@ -94,7 +94,7 @@ class ForcedUnwind : public PluginTest, public testing::WithParamInterface<Param
 // allocated so far: the copied plan text or the log line, the id arrays.
 TEST_P(ForcedUnwind, TheThreadEndsAndTheNextRequestsOnAnotherThreadAreHandled) {
   if (!session) return;
-  const RequestKind request = std::get<1>(GetParam());
+  const ProtocolRequest request = std::get<1>(GetParam());
   const Ending ending = std::get<2>(GetParam());
   std::size_t calls = 0;
   host.observer = [&](const aihost::CallRecord&) {
@@ -106,21 +106,21 @@ TEST_P(ForcedUnwind, TheThreadEndsAndTheNextRequestsOnAnotherThreadAreHandled) {
   EXPECT_EQ(calls, 2u);
   EXPECT_EQ(result, ending == Ending::Exit ? &exitedInsideTheCallback : PTHREAD_CANCELED);
 
-  for (RequestKind next : {RequestKind::Plan, RequestKind::UpdateWorld}) {
-    SCOPED_TRACE(next == RequestKind::Plan ? "next IPC_MSG_PLAN" : "next IPC_MSG_UPDATE_WORLD");
+  for (ProtocolRequest next : {ProtocolRequest::Plan, ProtocolRequest::UpdateWorld}) {
+    SCOPED_TRACE(next == ProtocolRequest::Plan ? "next IPC_MSG_PLAN" : "next IPC_MSG_UPDATE_WORLD");
     host.ClearCalls();
     EXPECT_EQ(OnAThreadOfItsOwn(next), nullptr);
     EXPECT_TRUE(returnedFromTheRequest);
     ASSERT_FALSE(host.calls.empty());
-    const int last = next == RequestKind::Plan ? IPC_MSG_EDIT_PLAN : IPC_MSG_GET_FLAGS;
+    const int last = next == ProtocolRequest::Plan ? IPC_MSG_EDIT_PLAN : IPC_MSG_GET_FLAGS;
     EXPECT_EQ(host.calls.back().message, last);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Built, ForcedUnwind,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
-                                          testing::Values(RequestKind::Plan,
-                                                          RequestKind::UpdateWorld),
+                                          testing::Values(ProtocolRequest::Plan,
+                                                          ProtocolRequest::UpdateWorld),
                                           testing::Values(Ending::Exit, Ending::Cancel)),
                          CaseName);
 

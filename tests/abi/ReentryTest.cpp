@@ -16,7 +16,7 @@
 #include "ai/ipc.h"
 #include "host/session/CallRecord.h"
 #include "support/PluginTest.h"
-#include "support/RequestKind.h"
+#include "support/ProtocolRequest.h"
 #include "support/SeenCall.h"
 
 namespace {
@@ -55,7 +55,7 @@ const Nesting kNestings[] = {
 
 void PrintTo(const Nesting& nesting, std::ostream* out) { *out << "nested " << nesting.name; }
 
-using Param = std::tuple<BuiltPlugin, RequestKind, Nesting>;
+using Param = std::tuple<BuiltPlugin, ProtocolRequest, Nesting>;
 
 std::string CaseName(const testing::TestParamInfo<Param>& info) {
   return TestNameOf(std::get<0>(info.param).configuration) + CaseNamePart(std::get<1>(info.param)) +
@@ -148,8 +148,8 @@ TEST_P(Reentry, OuterRequestFinishesUndisturbedAndTheNestedMessageHasItsDocument
 
 INSTANTIATE_TEST_SUITE_P(Built, Reentry,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
-                                          testing::Values(RequestKind::Plan,
-                                                          RequestKind::UpdateWorld),
+                                          testing::Values(ProtocolRequest::Plan,
+                                                          ProtocolRequest::UpdateWorld),
                                           testing::ValuesIn(kNestings)),
                          CaseName);
 
