@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/SkillRegistryFacts.h"
+
 namespace oracle {
 
 std::string ReadSkillName(std::istream& in);
@@ -16,15 +18,11 @@ std::string ReadQuotedParam(std::istream& in, char& delimiter);
 // (appended as they are read, so that a failure leaves those read before it).
 void ReadParams(std::istream& in, std::vector<std::string>& params);
 
-// A registry row: the name, and the name of the class it makes.
-struct RegistryName {
-  const char* name;
-  const char* skillClass;
-};
+// A registry: each name, in look-up order, and the skill whose class it makes.
+using Registry = std::vector<aitest::RegistryEntry>;
 
-// The registries of the configurations, in look-up order.
-const std::vector<RegistryName>& StandardRegistry();
-const std::vector<RegistryName>& TurnOnceRegistry();
+// The standard registry, as its line declares it (support/SkillRegistryFacts.h).
+const Registry& StandardRegistry();
 
 struct OracleSkill {
   std::string skillClass;
@@ -43,6 +41,6 @@ struct OraclePlanReading {
 
 // ParsePlanText's loop on a stream: name, registry look-up (compared whole, in order), then
 // the parameters, until the empty name or the first failure.
-OraclePlanReading ReadPlan(std::istream& in, const std::vector<RegistryName>& registry);
+OraclePlanReading ReadPlan(std::istream& in, const Registry& registry);
 
 }  // namespace oracle

@@ -47,8 +47,8 @@ void OracleLoop(std::istream& in, ReaderOutcome& outcome) {
     }
     outcome.positions.push_back(PositionOf(in));
     if (name.empty()) return;
-    const oracle::RegistryName* found = nullptr;
-    for (const oracle::RegistryName& row : oracle::StandardRegistry()) {
+    const aitest::RegistryEntry* found = nullptr;
+    for (const aitest::RegistryEntry& row : oracle::StandardRegistry()) {
       if (name == row.name) {
         found = &row;
         break;
@@ -58,7 +58,7 @@ void OracleLoop(std::istream& in, ReaderOutcome& outcome) {
       reading.failure = oracle::Failure::UnknownHighSkill;
       return;
     }
-    oracle::OracleSkill skill{found->skillClass, {}};
+    oracle::OracleSkill skill{found->skill, {}};
     try {
       oracle::ReadParams(in, skill.params);
     } catch (const std::runtime_error&) {
