@@ -61,6 +61,28 @@ struct Sequence {
 
 void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.label; }
 
+// Every log line of the request carries this text, the log level and no outputs.
+void ExpectLogLines(const aihost::RecordingHost& host, const std::string& text) {
+  for (const CallRecord& log : host.CallsOf(kLog)) {
+    EXPECT_EQ(log.number, AI_LOG_LEVEL);
+    EXPECT_EQ(log.text, text);
+    EXPECT_EQ(log.outputs, nullptr);
+  }
+}
+
+// The request sent exactly one IPC_MSG_EDIT_PLAN, with this text and no outputs; or, for
+// nullopt, none at all.
+void ExpectEditText(const aihost::RecordingHost& host, const std::optional<std::string>& text) {
+  const std::vector<CallRecord> edits = host.CallsOf(kEdit);
+  if (!text) {
+    EXPECT_TRUE(edits.empty());
+    return;
+  }
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0].text, *text);
+  EXPECT_EQ(edits[0].outputs, nullptr);
+}
+
 class PlanningRequest : public PluginTest, public testing::WithParamInterface<Sequence> {
  protected:
   void SetUp() override { Load(GetParam().configuration); }
@@ -68,19 +90,8 @@ class PlanningRequest : public PluginTest, public testing::WithParamInterface<Se
   void Expect(const RequestRow& request) {
     EXPECT_EQ(host.Messages(), request.calls);
     ExpectPlanTextCallsInPairs();
-    for (const CallRecord& log : host.CallsOf(kLog)) {
-      EXPECT_EQ(log.number, AI_LOG_LEVEL);
-      EXPECT_EQ(log.text, "Planning action ~!");
-      EXPECT_EQ(log.outputs, nullptr);
-    }
-    const std::vector<CallRecord> edits = host.CallsOf(kEdit);
-    if (!request.editText) {
-      EXPECT_TRUE(edits.empty());
-      return;
-    }
-    ASSERT_EQ(edits.size(), 1u);
-    EXPECT_EQ(edits[0].text, *request.editText);
-    EXPECT_EQ(edits[0].outputs, nullptr);
+    ExpectLogLines(host, "Planning action ~!");
+    ExpectEditText(host, request.editText);
   }
 
   // Each read of the plan text is one call with the flag 1 and one with 0, on the same arrays.
@@ -363,14 +374,8 @@ TEST_P(DeclaredConfiguration, BehavesAsItsFactsSay) {
     const aitest::ExpectedRequest expected =
         model.Next(status.value_or(0), model.Knows(request.names));
     EXPECT_EQ(host.Messages(), expected.calls);
-    for (const CallRecord& log : host.CallsOf(kLog)) EXPECT_EQ(log.text, facts.logLine);
-    const std::vector<CallRecord> edits = host.CallsOf(kEdit);
-    if (!expected.editText) {
-      EXPECT_TRUE(edits.empty());
-      continue;
-    }
-    ASSERT_EQ(edits.size(), 1u);
-    EXPECT_EQ(edits[0].text, *expected.editText);
+    ExpectLogLines(host, facts.logLine);
+    ExpectEditText(host, expected.editText);
   }
 }
 

@@ -150,11 +150,7 @@ class InProcessWorldInjection : public testing::TestWithParam<Param> {
     Refresh();
     ExpectPrefixOfTheWorld(true);
     plugin.ClearWorld();
-    faultinjection::StopTracking();
-    if (faultinjection::LiveTrackingAvailable()) {
-      EXPECT_FALSE(faultinjection::TrackingOverflowed());
-      EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0) << "failing at allocation " << n;
-    }
+    StopTrackingAndExpectNothingLeft(n);
     return run.injected;
   }
 

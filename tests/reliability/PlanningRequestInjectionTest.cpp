@@ -129,11 +129,7 @@ class PlanningRequestInjection : public PluginTest, public testing::WithParamInt
     }
     host.ClearCalls();
     session->Destroy();
-    faultinjection::StopTracking();
-    if (faultinjection::LiveTrackingAvailable()) {
-      EXPECT_FALSE(faultinjection::TrackingOverflowed());
-      EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0) << "left behind, failing at " << n;
-    }
+    StopTrackingAndExpectNothingLeft(n);
     return run.injected;
   }
 

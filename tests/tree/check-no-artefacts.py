@@ -10,8 +10,10 @@ checkout, as in the copy of the tree that the mutation pass builds.
 """
 import argparse
 import fnmatch
-import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # the folder stays as git has it
+from tracked_files import tracked_files  # noqa: E402
 
 # A path is an artefact when one of its folders has one of these names...
 ARTEFACT_FOLDERS = {"__pycache__", "CMakeFiles", ".cache", "node_modules"}
@@ -19,10 +21,10 @@ ARTEFACT_FOLDERS = {"__pycache__", "CMakeFiles", ".cache", "node_modules"}
 BUILD_TREES = ["build", "build-*"]
 # ...or when its file name is one of these.
 ARTEFACT_FILES = [
-    "*.pyc", "*.pyo",                                    # Python's caches
+    "*.pyc", "*.pyo",                                         # Python's caches
     "*.o", "*.obj", "*.a", "*.lib", "*.so", "*.so.[0-9]*",    # objects and libraries
     "*.dll", "*.dylib", "*.exe", "*.pdb",
-    "*.gcda", "*.gcno", "*.profraw", "*.profdata",       # coverage and profiles
+    "*.gcda", "*.gcno", "*.profraw", "*.profdata",            # coverage and profiles
     "CMakeCache.txt", "cmake_install.cmake", "CTestTestfile.cmake", "compile_commands.json",
     "build.ninja", ".ninja_*", "install_manifest.txt",
 ]
@@ -39,14 +41,6 @@ def why_artefact(path):
     name = next((pattern for pattern in ARTEFACT_FILES if fnmatch.fnmatchcase(parts[-1], pattern)),
                 None)
     return f"a {name} file" if name else None
-
-
-def tracked_files(root):
-    listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True)
-    if listed.returncode != 0:
-        print(f"{root} is not a git checkout: nothing to check", file=sys.stderr)
-        sys.exit(77)
-    return [path for path in listed.stdout.decode().split("\0") if path]
 
 
 def main():

@@ -19,8 +19,10 @@ import argparse
 import collections
 import os
 import re
-import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # the folder stays as git has it
+from tracked_files import tracked_files  # noqa: E402
 
 # Trees of test data, whose names mirror what they stand in for.
 FIXTURES = ("tests/fixtures/", "tests/layering/planted/", "tests/tree/planted/", "fuzz/corpus/")
@@ -42,14 +44,6 @@ FILE_EXCEPTIONS = {}
 DEFINITION = re.compile(
     r"^(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+([A-Za-z_]\w*)"
     r"(?:\s+final)?\s*(?::(?!:)|\{|$)")
-
-
-def tracked_files(root):
-    listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True)
-    if listed.returncode != 0:
-        print(f"{root} is not a git checkout: nothing to check", file=sys.stderr)
-        sys.exit(77)
-    return [path for path in listed.stdout.decode().split("\0") if path]
 
 
 def files_below(folder):
