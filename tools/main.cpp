@@ -1,6 +1,8 @@
 // ai-host: the reference host. `run` plays a scripted match against a plug-in and traces what it
 // decides; `validate` checks a plug-in against the protocol.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 #include <sstream>
@@ -9,6 +11,7 @@
 
 #include "ExitCode.h"
 #include "RunCommand.h"
+#include "TestCommand.h"
 #include "ValidateCommand.h"
 #include "host/loading/PluginLocator.h"
 
@@ -21,6 +24,13 @@ std::vector<std::string> KnownConfigurations() {
     if (!name.empty()) names.push_back(name);
   }
   return names;
+}
+
+// This program's own file, which `test` runs again for each scenario.
+std::string SelfPath(const char* argv0) {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string(argv0);
 }
 
 int Main(int argc, char** argv) {
@@ -39,13 +49,16 @@ int Main(int argc, char** argv) {
       "  ai-host run examples/world.toml --report world.html   (a page to open in a browser)\n"
       "  ai-host validate lstest-once\n"
       "  ai-host validate path/to/libAI.so --include 'hostile-*' --json\n"
+      "  ai-host test examples --junit results.xml   (the scenarios' expectations, for CI)\n"
       "Run `ai-host run --help` or `ai-host validate --help` for each command.\n"
       "Exit status: 0 on success, 1 on an error or a failed validation, 2 on a usage "
       "error.");
   RunOptions run;
   ValidateOptions validate;
+  TestOptions test;
   CLI::App* runCommand = AddRunCommand(app, run, locator);
   CLI::App* validateCommand = AddValidateCommand(app, validate, locator);
+  CLI::App* testCommand = AddTestCommand(app, test, locator);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {
@@ -53,13 +66,15 @@ int Main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     const std::string help = runCommand->parsed()        ? "ai-host run --help"
                              : validateCommand->parsed() ? "ai-host validate --help"
+                             : testCommand->parsed()     ? "ai-host test --help"
                                                          : "ai-host --help";
     std::cerr << "ai-host: " << error.what() << " (see " << help << ")" << std::endl;
     return kExitUsage;
   }
   if (runCommand->parsed()) return RunScenario(run, locator);
   if (validateCommand->parsed()) return Validate(validate, locator);
-  std::cerr << app.help() << "ai-host: name a command: run or validate" << std::endl;
+  if (testCommand->parsed()) return RunTests(test, locator, SelfPath(argv[0]));
+  std::cerr << app.help() << "ai-host: name a command: run, test, compare or validate" << std::endl;
   return kExitUsage;
 }
 
