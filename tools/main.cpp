@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CompareCommand.h"
 #include "ExitCode.h"
 #include "RunCommand.h"
 #include "TestCommand.h"
@@ -50,15 +51,18 @@ int Main(int argc, char** argv) {
       "  ai-host validate lstest-once\n"
       "  ai-host validate path/to/libAI.so --include 'hostile-*' --json\n"
       "  ai-host test examples --junit results.xml   (the scenarios' expectations, for CI)\n"
+      "  ai-host compare examples/kickoff.toml --plugin lstest-once --plugin turn-once\n"
       "Run `ai-host run --help` or `ai-host validate --help` for each command.\n"
       "Exit status: 0 on success, 1 on an error or a failed validation, 2 on a usage "
       "error.");
   RunOptions run;
   ValidateOptions validate;
   TestOptions test;
+  CompareOptions compare;
   CLI::App* runCommand = AddRunCommand(app, run, locator);
   CLI::App* validateCommand = AddValidateCommand(app, validate, locator);
   CLI::App* testCommand = AddTestCommand(app, test, locator);
+  CLI::App* compareCommand = AddCompareCommand(app, compare, locator);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {
@@ -67,6 +71,7 @@ int Main(int argc, char** argv) {
     const std::string help = runCommand->parsed()        ? "ai-host run --help"
                              : validateCommand->parsed() ? "ai-host validate --help"
                              : testCommand->parsed()     ? "ai-host test --help"
+                             : compareCommand->parsed()  ? "ai-host compare --help"
                                                          : "ai-host --help";
     std::cerr << "ai-host: " << error.what() << " (see " << help << ")" << std::endl;
     return kExitUsage;
@@ -74,6 +79,7 @@ int Main(int argc, char** argv) {
   if (runCommand->parsed()) return RunScenario(run, locator);
   if (validateCommand->parsed()) return Validate(validate, locator);
   if (testCommand->parsed()) return RunTests(test, locator, SelfPath(argv[0]));
+  if (compareCommand->parsed()) return CompareScenario(compare, locator);
   std::cerr << app.help() << "ai-host: name a command: run, test, compare or validate" << std::endl;
   return kExitUsage;
 }
