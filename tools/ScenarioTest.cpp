@@ -38,6 +38,10 @@ struct Played {
   std::vector<CycleObservation> observed;
 };
 
+std::string Counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 int Error(const std::string& file, const std::string& message) {
   std::cout << "ERROR " << file << ": " << message << std::endl;
   return kExitFailure;
@@ -87,11 +91,11 @@ int Judge(const Played& played) {
     }
   }
   const std::string& file = played.scenario.file;
-  const std::string cycles = std::to_string(played.outcomes.cycles.size()) + " cycles";
+  const std::string cycles = Counted(played.outcomes.cycles.size(), "cycle", "cycles");
   if (missed == 0) {
     std::cout << "PASS " << file << ": " << cycles << ", "
               << (stated == 0 ? std::string("no expectations stated (it ran to its end)")
-                              : std::to_string(stated) + " expectations met")
+                              : Counted(static_cast<std::size_t>(stated), "expectation", "expectations") + " met")
               << std::endl;
     return kExitSuccess;
   }
@@ -130,8 +134,9 @@ int Update(const Played& played) {
   if (!WriteWhole(file, update.text)) {
     return Error(file, "--update: cannot write the file; check its permissions");
   }
-  std::cout << "UPDATED " << file << ": " << update.changed
-            << " expectations now state what came" << std::endl;
+  std::cout << "UPDATED " << file << ": "
+            << Counted(static_cast<std::size_t>(update.changed), "expectation", "expectations")
+            << " now stating what came" << std::endl;
   return kExitSuccess;
 }
 
