@@ -86,13 +86,14 @@ CLI::App* AddCompareCommand(CLI::App& app, CompareOptions& options, const Plugin
   compare->add_option("SCENARIO", options.scenario, "the scenario file (TOML)")
       ->required()
       ->type_name("FILE");
-  compare->add_option("--plugin", options.plugins,
-                      "give it twice: A, then B (a configuration name or a library path)")
+  compare
+      ->add_option("--plugin", options.plugins,
+                   "give it twice: A, then B (a configuration name or a library path)")
       ->required()
       ->allow_extra_args(false)
       ->type_name("PATH|CONFIGURATION");
-  compare->add_option("--report", options.report,
-                      "also write both runs side by side as one HTML page")
+  compare
+      ->add_option("--report", options.report, "also write both runs side by side as one HTML page")
       ->type_name("FILE.html");
   compare->footer(LocatorHelp(locator) +
                   "Exit status: 0 when no cycle differs, 1 when one does or on an error (file, "
@@ -120,7 +121,8 @@ int CompareScenario(const CompareOptions& options, const PluginLocator& locator)
   const RunComparison comparison = CompareRuns(options.scenario, a, b);
   const int status = Report(comparison);
   if (!options.report.empty() && !WritePage(options.report, comparison)) {
-    return Fail("--report " + options.report + ": cannot write the file; check that its folder exists");
+    return Fail("--report " + options.report +
+                ": cannot write the file; check that its folder exists");
   }
   return status;
 }

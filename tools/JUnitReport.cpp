@@ -49,10 +49,12 @@ std::string JUnitXml(const std::vector<ScenarioVerdict>& verdicts) {
     seconds += verdict.seconds;
     cases += TestCase(verdict);
   }
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites>\n<testsuite name=\"ai-host test\" "
-         "tests=\"" + std::to_string(verdicts.size()) + "\" failures=\"" +
-         std::to_string(failures) + "\" errors=\"" + std::to_string(errors) + "\" time=\"" +
-         Seconds(seconds) + "\">\n" + cases + "</testsuite>\n</testsuites>\n";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites>\n<testsuite name=\"ai-host "
+         "test\" "
+         "tests=\"" +
+         std::to_string(verdicts.size()) + "\" failures=\"" + std::to_string(failures) +
+         "\" errors=\"" + std::to_string(errors) + "\" time=\"" + Seconds(seconds) + "\">\n" +
+         cases + "</testsuite>\n</testsuites>\n";
 }
 
 }  // namespace aihost

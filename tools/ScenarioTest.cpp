@@ -71,8 +71,8 @@ std::string PlanDiffLine(const std::string& expected, const std::string& came) {
 }
 
 void PrintMiss(const Played& played, std::size_t cycle, const ExpectationOutcome& miss) {
-  std::cout << "  " << Located(played.scenario.file, miss.line) << ": cycle " << cycle + 1
-            << ": " << miss.key << ": expected " << miss.expected << "\n"
+  std::cout << "  " << Located(played.scenario.file, miss.line) << ": cycle " << cycle + 1 << ": "
+            << miss.key << ": expected " << miss.expected << "\n"
             << "      came " << miss.actual << "\n";
   const auto& plan = played.scenario.cycles[cycle].expect.planText;
   if (miss.key == kExpectPlan && plan) {
@@ -94,8 +94,10 @@ int Judge(const Played& played) {
   const std::string cycles = Counted(played.outcomes.cycles.size(), "cycle", "cycles");
   if (missed == 0) {
     std::cout << "PASS " << file << ": " << cycles << ", "
-              << (stated == 0 ? std::string("no expectations stated (it ran to its end)")
-                              : Counted(static_cast<std::size_t>(stated), "expectation", "expectations") + " met")
+              << (stated == 0
+                      ? std::string("no expectations stated (it ran to its end)")
+                      : Counted(static_cast<std::size_t>(stated), "expectation", "expectations") +
+                            " met")
               << std::endl;
     return kExitSuccess;
   }

@@ -35,7 +35,8 @@ std::vector<std::string> ScenariosIn(const std::string& folder) {
       files.push_back(entry.path().string());
   }
   if (error) throw InputError(folder + ": cannot be read; check its permissions");
-  if (files.empty()) throw InputError(folder + ": holds no .toml scenario; name a scenario or a folder of them");
+  if (files.empty())
+    throw InputError(folder + ": holds no .toml scenario; name a scenario or a folder of them");
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -70,14 +71,13 @@ ScenarioVerdict PlayInChild(const std::string& self, const std::string& file,
   const SpawnedResult result = RunSpawned(self, arguments);
   ScenarioVerdict verdict;
   verdict.file = file;
-  verdict.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  verdict.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   verdict.verdict = VerdictOf(result);
   verdict.output = result.output;
   if (!result.error.empty()) verdict.output = "ERROR " + file + ": " + result.error + "\n";
   if (result.signal != 0) {
-    verdict.output = "ERROR " + file + ": ended by signal " + std::to_string(result.signal) +
-                     "\n" + verdict.output;
+    verdict.output = "ERROR " + file + ": ended by signal " + std::to_string(result.signal) + "\n" +
+                     verdict.output;
   }
   return verdict;
 }
@@ -109,8 +109,8 @@ bool Print(const std::vector<ScenarioVerdict>& verdicts) {
     missed += verdict.verdict == Verdict::Missed ? 1 : 0;
   }
   const int errors = static_cast<int>(verdicts.size()) - passed - missed;
-  std::cout << verdicts.size() << (verdicts.size() == 1 ? " scenario: " : " scenarios: ")
-            << passed << " passed, " << missed << " missed an expectation, " << errors
+  std::cout << verdicts.size() << (verdicts.size() == 1 ? " scenario: " : " scenarios: ") << passed
+            << " passed, " << missed << " missed an expectation, " << errors
             << (errors == 1 ? " error" : " errors") << std::endl;
   return passed == static_cast<int>(verdicts.size());
 }
@@ -138,7 +138,7 @@ CLI::App* AddTestCommand(CLI::App& app, TestOptions& options, const PluginLocato
   test->add_option("--junit", options.junit, "also write the verdicts as JUnit XML, for CI")
       ->type_name("FILE.xml");
   test->add_option("--jobs", options.jobs, "scenarios played at once (default: one per core)")
-      ->check(CLI::PositiveNumber)
+      ->check(CLI::Range(1, 1024))
       ->type_name("N");
   test->add_flag("--update", options.update,
                  "write what came as the expectations (approve new behaviour): only the values "

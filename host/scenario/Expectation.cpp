@@ -10,8 +10,8 @@ std::string EditTextsValue(const std::vector<std::string>& texts) {
   return texts.empty() ? "no edit text" : TomlStringOrArray(texts);
 }
 
-ExpectationOutcome Outcome(const char* key, const SourceSpan& span, bool met,
-                           std::string expected, std::string actual) {
+ExpectationOutcome Outcome(const char* key, const SourceSpan& span, bool met, std::string expected,
+                           std::string actual) {
   ExpectationOutcome outcome;
   outcome.key = key;
   outcome.line = span.line;
@@ -41,7 +41,8 @@ std::vector<ExpectationOutcome> CheckExpectations(const CycleExpectations& expec
     outcomes.push_back(Outcome(kExpectPlan, plan->span, plan->value == observed.planText,
                                TomlString(plan->value), TomlString(observed.planText)));
   }
-  if (expected.logLines) outcomes.push_back(CheckList(kExpectLog, *expected.logLines, observed.logLines));
+  if (expected.logLines)
+    outcomes.push_back(CheckList(kExpectLog, *expected.logLines, observed.logLines));
   if (expected.messages) {
     outcomes.push_back(CheckList(kExpectMessages, *expected.messages, observed.messages));
   }

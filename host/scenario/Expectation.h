@@ -46,8 +46,8 @@ struct CycleObservation {
 };
 
 struct ExpectationOutcome {
-  std::string key;       // the scenario key that stated it, e.g. "expect_edit_text"
-  int line = 0;          // where it stands in the scenario file
+  std::string key;  // the scenario key that stated it, e.g. "expect_edit_text"
+  int line = 0;     // where it stands in the scenario file
   bool met = false;
   std::string expected;  // as the scenario wrote it, for a person
   std::string actual;    // what came instead (empty when met)

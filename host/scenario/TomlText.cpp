@@ -35,7 +35,8 @@ void AppendEscaped(std::string& out, char c) {
     return;
   }
   char escape[8];
-  std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+  std::snprintf(escape, sizeof escape, "\\u%04X",
+                static_cast<unsigned>(static_cast<unsigned char>(c)));
   out += escape;
 }
 

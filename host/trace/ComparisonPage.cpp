@@ -27,13 +27,14 @@ std::string Calls(const RecordedCycle& side, const RecordedCycle* other) {
   const std::vector<bool> onlyHere =
       CallsOnlyHere(side.calls, other != nullptr ? other->calls : std::vector<std::string>{});
   for (std::size_t i = 0; i < side.calls.size(); ++i) {
-    html += std::string(onlyHere[i] ? "<li class=\"differs\">" : "<li>") +
-            Escaped(side.calls[i]) + "</li>";
+    html += std::string(onlyHere[i] ? "<li class=\"differs\">" : "<li>") + Escaped(side.calls[i]) +
+            "</li>";
   }
   return html + "</ol>";
 }
 
-std::string Side(const char* name, const RunRecording& run, const std::optional<RecordedCycle>& side,
+std::string Side(const char* name, const RunRecording& run,
+                 const std::optional<RecordedCycle>& side,
                  const std::optional<RecordedCycle>& other) {
   std::string html = "<div class=\"side\"><h3>" + std::string(name) + "</h3>";
   if (!side) {
@@ -41,7 +42,8 @@ std::string Side(const char* name, const RunRecording& run, const std::optional<
            Escaped(run.error.value_or("the run ended earlier")) + "</p></div>";
   }
   html += Calls(*side, other ? &*other : nullptr);
-  for (const std::string& edit : side->editTexts) html += "<p>edit text: <code>" + Escaped(edit) + "</code></p>";
+  for (const std::string& edit : side->editTexts)
+    html += "<p>edit text: <code>" + Escaped(edit) + "</code></p>";
   if (side->editTexts.empty()) html += "<p>edit text: none</p>";
   html += side->hostPlan.empty() && run.error
               ? "<p class=\"error\">" + Escaped(*run.error) + "</p>"
@@ -72,10 +74,12 @@ std::string Verdict(const RunComparison& comparison) {
 }  // namespace
 
 std::string ComparisonPage(const RunComparison& comparison) {
-  std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                     "<title>compare: " + Escaped(comparison.scenario) + "</title><style>" +
-                     kStyle + "</style></head>\n<body><h1>ai-host compare</h1>";
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+      "<title>compare: " +
+      Escaped(comparison.scenario) + "</title><style>" + kStyle +
+      "</style></head>\n<body><h1>ai-host compare</h1>";
   html += "<p>scenario: <code>" + Escaped(comparison.scenario) + "</code><br>A: <code>" +
           Escaped(comparison.a->plugin) + "</code><br>B: <code>" + Escaped(comparison.b->plugin) +
           "</code></p>" + Verdict(comparison) + "\n";

@@ -44,11 +44,14 @@ TEST_F(CompareCommand, ShowsTheFirstCycleWhereTwoStepsPartAndHowManyDo) {
   EXPECT_EQ(result.out.rfind("first difference: cycle 1 (line 13): before the whistle", 0), 0u)
       << result.out;
   EXPECT_TRUE(Has(result.out, "  A: " + BuiltPluginPath("lstest-once") + "\n")) << result.out;
-  EXPECT_TRUE(Has(result.out, "    ! IPC_MSG_EDIT_PLAN(text='insert -1 LSTest(\"start\", \"1000\")')\n"))
+  EXPECT_TRUE(
+      Has(result.out, "    ! IPC_MSG_EDIT_PLAN(text='insert -1 LSTest(\"start\", \"1000\")')\n"))
       << result.out;
   EXPECT_TRUE(Has(result.out, "      IPC_MSG_GET_PLAYER_IDS(sizes=[0, 0], ids=[null, null])"))
-      << "calls both made stay unmarked\n" << result.out;
-  EXPECT_TRUE(Has(result.out, "      edit text: 'insert -1 LSTest(\"start\", \"1000\")' applied\n"));
+      << "calls both made stay unmarked\n"
+      << result.out;
+  EXPECT_TRUE(
+      Has(result.out, "      edit text: 'insert -1 LSTest(\"start\", \"1000\")' applied\n"));
   EXPECT_TRUE(Has(result.out, "\ncycles that differ: 5 of 5 cycles\n")) << result.out;
 
   std::ifstream in(page);
@@ -56,8 +59,9 @@ TEST_F(CompareCommand, ShowsTheFirstCycleWhereTwoStepsPartAndHowManyDo) {
   html << in.rdbuf();
   EXPECT_TRUE(Has(html.str(), "5 of 5 cycles differ; the first: <a href=\"#cycle-1\">cycle 1</a>"));
   EXPECT_TRUE(Has(html.str(), "<section id=\"cycle-1\" class=\"differs\">"));
-  EXPECT_TRUE(Has(html.str(), "<li class=\"differs\">IPC_MSG_EDIT_PLAN(text='insert -1 LSTest("
-                              "&quot;start&quot;, &quot;1000&quot;)')</li>"))
+  EXPECT_TRUE(Has(html.str(),
+                  "<li class=\"differs\">IPC_MSG_EDIT_PLAN(text='insert -1 LSTest("
+                  "&quot;start&quot;, &quot;1000&quot;)')</li>"))
       << html.str();
 }
 

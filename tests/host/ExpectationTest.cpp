@@ -78,10 +78,12 @@ TEST(Expectations, EachIsMetOnlyByWhatItStatesExactly) {
     const char* expected;
     const char* actual;
   } rows[] = {
-      {"expect_edit_text", 5, R"(['insert -1 Kick("1")', 'set 0 Turn("2")'])", R"('insert -1 Kick("1")')"},
+      {"expect_edit_text", 5, R"(['insert -1 Kick("1")', 'set 0 Turn("2")'])",
+       R"('insert -1 Kick("1")')"},
       {"expect_plan", 7, R"('Kick("1"), Turn("2")')", R"('Kick("1")')"},
       {"expect_log", 8, R"(["one", "two"])", R"(["two", "one"])"},
-      {"expect_messages", 9, R"(["IPC_MSG_GET_STATUS"])", R"(["IPC_MSG_GET_STATUS", "IPC_MSG_LOG"])"},
+      {"expect_messages", 9, R"(["IPC_MSG_GET_STATUS"])",
+       R"(["IPC_MSG_GET_STATUS", "IPC_MSG_LOG"])"},
   };
   for (std::size_t i = 0; i < missed.size(); ++i) {
     EXPECT_EQ(missed[i].key, rows[i].key);
@@ -131,10 +133,11 @@ expect_messages = ["IPC_MSG_EDIT_PLAN"]
 send = ["world"]
 expect_edit_text = 'x')~";  // no line end at the end of the file
   const Scenario scenario = ParseScenario(text, "s.toml");
-  const aihost::ScenarioUpdate update = UpdateScenario(
-      text, scenario,
-      {Came({"insert 0 Kick(\"1\")"}, "Kick(\"1\")", {"new 'quoted' \\ \x01"}, {"IPC_MSG_EDIT_PLAN"}),
-       Came({"", "b"}, "Turn(\"2\")", {"logged"}), Came({}, "")});
+  const aihost::ScenarioUpdate update =
+      UpdateScenario(text, scenario,
+                     {Came({"insert 0 Kick(\"1\")"}, "Kick(\"1\")", {"new 'quoted' \\ \x01"},
+                           {"IPC_MSG_EDIT_PLAN"}),
+                      Came({"", "b"}, "Turn(\"2\")", {"logged"}), Came({}, "")});
   EXPECT_EQ(update.changed, 2 + 3 + 1);  // edit text and log; a cycle's three; one flip
   EXPECT_EQ(update.text, R"~(# comment
 plugin = "x"

@@ -328,10 +328,10 @@ TEST(RunCommand, HelpDescribesScenariosAndWherePluginsAreFound) {
 TEST(RunCommand, ShowsEachExpectationAsMetOrMissed) {
   if (BuiltPluginPath("turn-once").empty()) GTEST_SKIP() << "turn-once not built";
   ScratchFolder folder;
-  const std::string scenario = folder.Write(
-      "s.toml",
-      "plugin = \"turn-once\"\n[[cycle]]\nsend = [\"plan\"]\nstatus = 3\n"
-      "expect_log = [\"Planning action ~!\"]\nexpect_no_edit_text = true\n");
+  const std::string scenario =
+      folder.Write("s.toml",
+                   "plugin = \"turn-once\"\n[[cycle]]\nsend = [\"plan\"]\nstatus = 3\n"
+                   "expect_log = [\"Planning action ~!\"]\nexpect_no_edit_text = true\n");
   const ProgramResult result = RunAiHost({"run", scenario});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_TRUE(Contains(result.OutLines(), "  expect_log (line 5): met")) << result.out;

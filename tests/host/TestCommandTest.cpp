@@ -55,8 +55,8 @@ TEST_F(TestCommand, TellsAMissAnErrorAndAPassApart) {
                 "plugin = \"turn-once\"\nplan = 'Kick(\"1\")'\n[[cycle]]\nsend = [\"plan\"]\n"
                 "status = 3\nexpect_plan = 'Kick(\"1\"), Turn(\"7\")'\n"
                 "expect_edit_text = 'insert -1 Turn(\"75.0\")'\n");
-  folder_.Write("throws.toml", "plugin = \"" + FixturePlugin("throws") +
-                                   "\"\n[[cycle]]\nsend = [\"plan\"]\n");
+  folder_.Write("throws.toml",
+                "plugin = \"" + FixturePlugin("throws") + "\"\n[[cycle]]\nsend = [\"plan\"]\n");
   folder_.Write("broken.toml", "[[cycle]\n");
   folder_.Write("notes.txt", "not a scenario: left out of the folder's scenarios\n");
   const std::string junit = folder_.path() + "/out.xml";
@@ -64,12 +64,12 @@ TEST_F(TestCommand, TellsAMissAnErrorAndAPassApart) {
   EXPECT_EQ(result.exitStatus, 1);
   const std::string miss = folder_.path() + "/miss.toml";
   EXPECT_TRUE(Has(result.out, "ERROR " + folder_.path() + "/broken.toml: ")) << result.out;
-  EXPECT_TRUE(Has(result.out, "FAIL " + miss + ": 1 of 2 expectations missed (1 cycle)\n  " +
-                                  miss + ":6: cycle 1: expect_plan: expected "
-                                         "'Kick(\"1\"), Turn(\"7\")'\n      came "
-                                         "'Kick(\"1\"), Turn(\"75.0\")'\n      plan diff "
-                                         "(expected -> came): replaced 1 Turn(\"7\") by "
-                                         "Turn(\"75.0\")\n"))
+  EXPECT_TRUE(Has(result.out, "FAIL " + miss + ": 1 of 2 expectations missed (1 cycle)\n  " + miss +
+                                  ":6: cycle 1: expect_plan: expected "
+                                  "'Kick(\"1\"), Turn(\"7\")'\n      came "
+                                  "'Kick(\"1\"), Turn(\"75.0\")'\n      plan diff "
+                                  "(expected -> came): replaced 1 Turn(\"7\") by "
+                                  "Turn(\"75.0\")\n"))
       << result.out;
   EXPECT_TRUE(Has(result.out, "PASS " + folder_.path() + "/pass.toml: 1 cycle, 1 expectation met"));
   EXPECT_TRUE(Has(result.out, "ERROR " + folder_.path() +
