@@ -29,8 +29,8 @@ std::string FirstLine(const std::string& output) { return output.substr(0, outpu
 std::string TestCase(const ScenarioVerdict& verdict) {
   std::string xml = "  <testcase classname=\"ai-host test\" name=\"" + XmlText(verdict.file) +
                     "\" time=\"" + Seconds(verdict.seconds) + "\"";
-  if (verdict.verdict == Verdict::Passed) return xml + "/>\n";
-  const char* element = verdict.verdict == Verdict::Missed ? "failure" : "error";
+  if (verdict.result == ScenarioResult::Passed) return xml + "/>\n";
+  const char* element = verdict.result == ScenarioResult::Missed ? "failure" : "error";
   xml += ">\n    <" + std::string(element) + " message=\"" + XmlText(FirstLine(verdict.output)) +
          "\">" + XmlText(verdict.output) + "</" + element + ">\n";
   return xml + "  </testcase>\n";
@@ -44,8 +44,8 @@ std::string JUnitXml(const std::vector<ScenarioVerdict>& verdicts) {
   double seconds = 0.0;
   std::string cases;
   for (const ScenarioVerdict& verdict : verdicts) {
-    failures += verdict.verdict == Verdict::Missed ? 1 : 0;
-    errors += verdict.verdict == Verdict::Error ? 1 : 0;
+    failures += verdict.result == ScenarioResult::Missed ? 1 : 0;
+    errors += verdict.result == ScenarioResult::Error ? 1 : 0;
     seconds += verdict.seconds;
     cases += TestCase(verdict);
   }

@@ -5,11 +5,11 @@
 
 namespace aihost {
 
-enum class Verdict { Passed, Missed, Error };
+enum class ScenarioResult { Passed, Missed, Error };
 
 struct ScenarioVerdict {
   std::string file;
-  Verdict verdict = Verdict::Error;
+  ScenarioResult result = ScenarioResult::Error;
   std::string output;  // the child's lines: its status line and, for a miss, what came
   double seconds = 0.0;
 };

@@ -57,9 +57,9 @@ std::vector<std::string> Scenarios(const std::vector<std::string>& inputs) {
   return files;
 }
 
-Verdict VerdictOf(const SpawnedResult& result) {
-  if (result.exitStatus == kExitSuccess) return Verdict::Passed;
-  return result.exitStatus == kExitMissed ? Verdict::Missed : Verdict::Error;
+ScenarioResult ResultOf(const SpawnedResult& result) {
+  if (result.exitStatus == kExitSuccess) return ScenarioResult::Passed;
+  return result.exitStatus == kExitMissed ? ScenarioResult::Missed : ScenarioResult::Error;
 }
 
 ScenarioVerdict PlayInChild(const std::string& self, const std::string& file,
@@ -72,7 +72,7 @@ ScenarioVerdict PlayInChild(const std::string& self, const std::string& file,
   ScenarioVerdict verdict;
   verdict.file = file;
   verdict.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  verdict.verdict = VerdictOf(result);
+  verdict.result = ResultOf(result);
   verdict.output = result.output;
   if (!result.error.empty()) verdict.output = "ERROR " + file + ": " + result.error + "\n";
   if (result.signal != 0) {
@@ -105,8 +105,8 @@ bool Print(const std::vector<ScenarioVerdict>& verdicts) {
   for (const ScenarioVerdict& verdict : verdicts) {
     std::cout << verdict.output;
     if (!verdict.output.empty() && verdict.output.back() != '\n') std::cout << '\n';
-    passed += verdict.verdict == Verdict::Passed ? 1 : 0;
-    missed += verdict.verdict == Verdict::Missed ? 1 : 0;
+    passed += verdict.result == ScenarioResult::Passed ? 1 : 0;
+    missed += verdict.result == ScenarioResult::Missed ? 1 : 0;
   }
   const int errors = static_cast<int>(verdicts.size()) - passed - missed;
   std::cout << verdicts.size() << (verdicts.size() == 1 ? " scenario: " : " scenarios: ") << passed
