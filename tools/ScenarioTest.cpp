@@ -81,6 +81,18 @@ void PrintMiss(const Played& played, std::size_t cycle, const ExpectationOutcome
   }
 }
 
+int Missed(const Played& played, int missed, int stated, const std::string& cycles) {
+  std::cout << "FAIL " << played.scenario.file << ": " << missed << " of " << stated
+            << " expectations missed (" << cycles << ")\n";
+  for (std::size_t i = 0; i < played.outcomes.cycles.size(); ++i) {
+    for (const ExpectationOutcome& outcome : played.outcomes.cycles[i]) {
+      if (!outcome.met) PrintMiss(played, i, outcome);
+    }
+  }
+  std::cout.flush();
+  return kExitMissed;
+}
+
 int Judge(const Played& played) {
   int stated = 0;
   int missed = 0;
@@ -90,26 +102,15 @@ int Judge(const Played& played) {
       missed += outcome.met ? 0 : 1;
     }
   }
-  const std::string& file = played.scenario.file;
   const std::string cycles = Counted(played.outcomes.cycles.size(), "cycle", "cycles");
-  if (missed == 0) {
-    std::cout << "PASS " << file << ": " << cycles << ", "
-              << (stated == 0
-                      ? std::string("no expectations stated (it ran to its end)")
-                      : Counted(static_cast<std::size_t>(stated), "expectation", "expectations") +
-                            " met")
-              << std::endl;
-    return kExitSuccess;
-  }
-  std::cout << "FAIL " << file << ": " << missed << " of " << stated << " expectations missed ("
-            << cycles << ")\n";
-  for (std::size_t i = 0; i < played.outcomes.cycles.size(); ++i) {
-    for (const ExpectationOutcome& outcome : played.outcomes.cycles[i]) {
-      if (!outcome.met) PrintMiss(played, i, outcome);
-    }
-  }
-  std::cout.flush();
-  return kExitMissed;
+  if (missed > 0) return Missed(played, missed, stated, cycles);
+  std::cout << "PASS " << played.scenario.file << ": " << cycles << ", "
+            << (stated == 0
+                    ? std::string("no expectations stated (it ran to its end)")
+                    : Counted(static_cast<std::size_t>(stated), "expectation", "expectations") +
+                          " met")
+            << std::endl;
+  return kExitSuccess;
 }
 
 // Writes the new text beside the file and renames it over, so that a failed write leaves the

@@ -54,6 +54,22 @@ void Wait(pid_t child, SpawnedResult& result) {
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
 }
 
+// Starts the program with its standard output and standard error on `fd`; 0 or an errno.
+int Spawn(const std::string& program, const std::vector<std::string>& arguments, int fd,
+          pid_t& child) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fd, STDERR_FILENO);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
 }  // namespace
 
 SpawnedResult RunSpawned(const std::string& program, const std::vector<std::string>& arguments) {
@@ -63,19 +79,9 @@ SpawnedResult RunSpawned(const std::string& program, const std::vector<std::stri
     result.error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return result;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output.fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, output.fds[1], STDERR_FILENO);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    result.error = "cannot start " + program + ": " + std::strerror(spawned);
+  if (const int error = Spawn(program, arguments, output.fds[1], child); error != 0) {
+    result.error = "cannot start " + program + ": " + std::strerror(error);
     return result;
   }
   output.CloseWriteEnd();
