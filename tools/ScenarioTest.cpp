@@ -1,6 +1,7 @@
 #include "ScenarioTest.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -123,6 +124,9 @@ bool WriteWhole(const std::string& path, const std::string& text) {
     out.close();
     if (!out) return false;
   }
+  std::error_code error;
+  std::filesystem::permissions(temporary, std::filesystem::status(path, error).permissions(),
+                               error);
   return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
@@ -133,6 +137,13 @@ int Update(const Played& played) {
   if (update.changed == 0) {
     std::cout << "PASS " << file << ": every expectation already states what came" << std::endl;
     return kExitSuccess;
+  }
+  // What is written must read back as a scenario stating what came, or the file stays as it was.
+  try {
+    ParseScenario(update.text, file);
+  } catch (const ScenarioError& error) {
+    return Error(file, std::string("--update would not leave a readable scenario (") +
+                           error.what() + "); the file is unchanged");
   }
   if (!WriteWhole(file, update.text)) {
     return Error(file, "--update: cannot write the file; check its permissions");

@@ -32,7 +32,8 @@ struct Cycle {
   // What must happen in the cycle; checked after it, shown by the traces, judged by `ai-host test`.
   CycleExpectations expect;
   // The last line of the cycle's own keys (before its [[cycle.team]]-style sections), and the
-  // indentation of its 'send' key: where `--update` adds expectations to a cycle that has none.
+  // indentation of its 'send' key: where `--update` adds expectations to a cycle that has none
+  // (0 for a cycle written as an inline table, which cannot take lines).
   int keysEndLine = 0;
   std::string keyIndent;
 };

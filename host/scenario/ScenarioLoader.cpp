@@ -286,7 +286,7 @@ class Reader {
     }
     if (const toml::node* flags = table.get("flags")) answers.flags = Flags(*flags, where);
     cycle.expect = Expectations(table, where);
-    cycle.keysEndLine = KeysEndLine(table);
+    cycle.keysEndLine = table.is_inline() ? 0 : KeysEndLine(table);
     cycle.keyIndent = std::string(static_cast<std::size_t>(SpanOf(table, "send").column - 1), ' ');
     return cycle;
   }

@@ -78,7 +78,7 @@ void UpdateCycle(const LineIndex& index, const Cycle& cycle, const CycleObservat
                  std::vector<TextEdit>& edits, int& changed) {
   const CycleExpectations& expect = cycle.expect;
   if (expect.empty()) {
-    edits.push_back(Insertion(index, cycle, seen, changed));
+    if (cycle.keysEndLine > 0) edits.push_back(Insertion(index, cycle, seen, changed));
     return;
   }
   const auto replace = [&](const SourceSpan& span, std::string line) {

@@ -15,7 +15,7 @@ section { border-left: 4px solid #9c9; padding-left: .8em; margin: 1.2em 0; }
 section.differs { border-color: #d55; }
 .mark { font-weight: bold; }
 section.differs .mark { color: #b22; }
-li.differs { background: #fdd; }
+li.differs, .only { background: #fdd; }
 .error { color: #b22; }
 )~";
 
@@ -82,7 +82,10 @@ std::string ComparisonPage(const RunComparison& comparison) {
       "</style></head>\n<body><h1>ai-host compare</h1>";
   html += "<p>scenario: <code>" + Escaped(comparison.scenario) + "</code><br>A: <code>" +
           Escaped(comparison.a->plugin) + "</code><br>B: <code>" + Escaped(comparison.b->plugin) +
-          "</code></p>" + Verdict(comparison) + "\n";
+          "</code></p>" + Verdict(comparison) +
+          "<p class=\"legend\">A red bar marks a cycle whose calls or edit texts differ; a "
+          "<span class=\"only\">highlighted call</span> is one the other side did not make "
+          "there.</p>\n";
   for (const ComparedCycle& cycle : comparison.cycles) html += CycleSection(comparison, cycle);
   return html + "</body></html>\n";
 }
