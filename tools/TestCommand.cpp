@@ -122,6 +122,13 @@ bool WriteJUnit(const std::string& path, const std::vector<ScenarioVerdict>& ver
   return static_cast<bool>(out);
 }
 
+const std::string kTestHelp =
+    "Each scenario plays in a child process of its own; a line says PASS, FAIL (each missed "
+    "expectation follows, with what came) or ERROR. The expect_* keys: ai-host run --help.\n";
+const char* const kTestExitStatus =
+    "Exit status: 0 when every scenario met its expectations (or, with --update, was written), 1 "
+    "when one missed or could not run, 2 on a usage error.";
+
 }  // namespace
 
 CLI::App* AddTestCommand(CLI::App& app, TestOptions& options, const PluginLocator& locator) {
@@ -145,12 +152,7 @@ CLI::App* AddTestCommand(CLI::App& app, TestOptions& options, const PluginLocato
                  "that changed are rewritten, comments and layout kept; a cycle without "
                  "expectations gets its edit text, plan and log lines");
   test->add_flag("--one", options.one, "play the one scenario in this process")->group("");
-  test->footer(
-      "Each scenario plays in a child process of its own; a line says PASS, FAIL (each "
-      "missed expectation follows, with what came) or ERROR.\n" +
-      LocatorHelp(locator) +
-      "Exit status: 0 when every scenario met its expectations (or, with --update, was written), "
-      "1 when one missed or could not run, 2 on a usage error.");
+  test->footer(kTestHelp + LocatorHelp(locator) + kTestExitStatus);
   return test;
 }
 

@@ -259,6 +259,23 @@ class Reader {
     return sends;
   }
 
+  // What the host answers in the cycle: the status and the world lists.
+  HostScript Answers(const toml::table& table, const std::string& where) const {
+    HostScript answers;
+    if (const toml::node* status = table.get("status"))
+      answers.status = Int32(*status, "'status' in " + where);
+    if (const toml::node* team = table.get("team")) {
+      answers.teamIds.emplace();
+      Players(*team, "team", where, *answers.teamIds, answers.teamPlayers);
+    }
+    if (const toml::node* opponents = table.get("opponents")) {
+      answers.otherIds.emplace();
+      Players(*opponents, "opponents", where, *answers.otherIds, answers.otherPlayers);
+    }
+    if (const toml::node* flags = table.get("flags")) answers.flags = Flags(*flags, where);
+    return answers;
+  }
+
   Cycle ReadCycle(const toml::node& node, int number) const {
     const std::string where = "cycle " + std::to_string(number);
     const toml::table& table = Table(node, where, "a table (write it as a [[cycle]] section)");
@@ -270,21 +287,10 @@ class Reader {
     cycle.number = number;
     cycle.line = LineOf(table);
     cycle.sends = Sends(table, where);
-    HostScript& answers = cycle.answers;
-    if (const toml::node* status = table.get("status"))
-      answers.status = Int32(*status, "'status' in " + where);
+    cycle.answers = Answers(table, where);
     if (const toml::node* plan = table.get("plan")) cycle.plan = Plan(*plan, "'plan' in " + where);
     if (const toml::node* note = table.get("note"))
       cycle.note = String(*note, "'note' in " + where);
-    if (const toml::node* team = table.get("team")) {
-      answers.teamIds.emplace();
-      Players(*team, "team", where, *answers.teamIds, answers.teamPlayers);
-    }
-    if (const toml::node* opponents = table.get("opponents")) {
-      answers.otherIds.emplace();
-      Players(*opponents, "opponents", where, *answers.otherIds, answers.otherPlayers);
-    }
-    if (const toml::node* flags = table.get("flags")) answers.flags = Flags(*flags, where);
     cycle.expect = Expectations(table, where);
     cycle.keysEndLine = table.is_inline() ? 0 : KeysEndLine(table);
     cycle.keyIndent = std::string(static_cast<std::size_t>(SpanOf(table, "send").column - 1), ' ');
