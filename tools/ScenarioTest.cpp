@@ -56,6 +56,7 @@ void Play(const std::string& file, const std::string& pluginOption, const Plugin
   InstallCrashReport(plugin);
   ScenarioRunner runner(played.scenario, PluginLibrary::Load(plugin), played.outcomes);
   runner.onActivity = SetCrashActivity;
+  runner.keepObservations = true;  // for the plan diffs of the misses, and for --update
   runner.Run();
   played.observed = runner.observations();
 }

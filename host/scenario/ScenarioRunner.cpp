@@ -115,8 +115,12 @@ CycleReport ScenarioRunner::PlayCycle(const Cycle& cycle) {
   report.planBefore = plan_;
   for (const Send what : cycle.sends) PlaySend(cycle.number, what, report);
   report.hostPlan = plan_;
-  observations_.push_back(Observe(host_, report));
-  report.expectations = CheckExpectations(cycle.expect, observations_.back());
+  // A long match states few expectations: what came is only gathered where it is needed.
+  if (keepObservations || !cycle.expect.empty()) {
+    CycleObservation observed = Observe(host_, report);
+    report.expectations = CheckExpectations(cycle.expect, observed);
+    if (keepObservations) observations_.push_back(std::move(observed));
+  }
   host_.ClearCalls();
   trace_.CycleEnd(report);
   return report;

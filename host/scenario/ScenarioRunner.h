@@ -35,8 +35,9 @@ class ScenarioRunner {
   // destroying the instance).
   RunSummary Run();
 
-  // What came in each cycle played so far, in the terms of the expectations (`--update` writes
-  // them into the scenario).
+  // Keep what came in every cycle, in the terms of the expectations, for observations()
+  // (`--update` writes them into the scenario); off, only the cycles' outcomes are kept.
+  bool keepObservations = false;
   const std::vector<CycleObservation>& observations() const { return observations_; }
 
  private:
