@@ -76,6 +76,13 @@ TEST_F(TestCommand, TellsAMissAnErrorAndAPassApart) {
                                   "/throws.toml: the plug-in let an exception pass out"))
       << result.out;
   EXPECT_TRUE(Has(result.out, "4 scenarios: 1 passed, 1 missed an expectation, 2 errors\n"));
+  // In name order, whichever child finished first.
+  std::size_t last = 0;
+  for (const char* name : {"/broken.toml", "/miss.toml", "/pass.toml", "/throws.toml"}) {
+    const std::size_t at = result.out.find(folder_.path() + name + ": ");
+    EXPECT_TRUE(at != std::string::npos && at >= last) << name << "\n" << result.out;
+    last = at;
+  }
 
   const std::string xml = ReadAll(junit);
   EXPECT_TRUE(Has(xml, "tests=\"4\" failures=\"1\" errors=\"2\"")) << xml;
