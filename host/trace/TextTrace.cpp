@@ -10,11 +10,8 @@
 namespace aihost {
 namespace {
 
-// A text shown without quotes: printable bytes as they are, the others escaped.
-std::string Printable(const std::string& text) {
-  const std::string quoted = QuotedText(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
+// A text shown without quotes: UTF-8 and printable bytes as they are, the others escaped.
+std::string Printable(const std::string& text) { return PrintableText(text); }
 
 std::string PlanLine(const HostPlan& plan) {
   return plan.empty() ? "(empty)" : Printable(WritePlanText(plan));
@@ -43,7 +40,7 @@ std::string Answers(const HostScript& answers) {
 
 class TextTrace : public Trace {
  public:
-  explicit TextTrace(std::ostream& out) : out_(out) {}
+  TextTrace(std::ostream& out, TraceOptions options) : out_(out), options_(options) {}
 
   void Begin(const Scenario& scenario, const std::string& plugin) override {
     Line("scenario: " + scenario.file +
@@ -93,10 +90,11 @@ class TextTrace : public Trace {
            " ended without IPC_MSG_EDIT_PLAN)");
     }
     for (const std::string& log : report.logLines) Line("  log: " + Printable(log));
+    for (const ExpectationOutcome& outcome : report.expectations) Line(Expectation(outcome));
     Line("  plan diff: " +
          Printable(DescribePlanDiff(report.planBefore, report.hostPlan,
-                                    DiffPlans(report.planBefore, report.hostPlan))));
-    Line("  host plan: " + PlanLine(report.hostPlan));
+                                    PlanChanges(report.planBefore, report.hostPlan))));
+    if (options_.WholePlanAfter(report.cycle)) Line("  host plan: " + PlanLine(report.hostPlan));
   }
 
   void End(const RunSummary& summary) override {
@@ -110,13 +108,23 @@ class TextTrace : public Trace {
   }
 
  private:
+  static std::string Expectation(const ExpectationOutcome& outcome) {
+    std::string line = "  expectation " + outcome.key + " (line " + std::to_string(outcome.line) + "): ";
+    if (outcome.met) return line + "met";
+    return line + "missed; expected " + QuotedText(outcome.expected) + ", actual " +
+           QuotedText(outcome.actual);
+  }
+
   void Line(const std::string& text) { out_ << text << '\n' << std::flush; }
 
   std::ostream& out_;
+  TraceOptions options_;
 };
 
 }  // namespace
 
-std::unique_ptr<Trace> MakeTextTrace(std::ostream& out) { return std::make_unique<TextTrace>(out); }
+std::unique_ptr<Trace> MakeTextTrace(std::ostream& out, TraceOptions options) {
+  return std::make_unique<TextTrace>(out, options);
+}
 
 }  // namespace aihost
