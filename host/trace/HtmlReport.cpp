@@ -70,7 +70,8 @@ V Changes(const HostPlan& before, const HostPlan& after) {
     TraceFields fields = {{"change", V::Word(PlanChangeName(entry.change))},
                           {"before_index", OptionalIndex(entry.beforeIndex)},
                           {"after_index", OptionalIndex(entry.afterIndex)}};
-    if (entry.afterIndex) fields.emplace_back("after", V::Text(WriteSkill(after[*entry.afterIndex])));
+    if (entry.afterIndex)
+      fields.emplace_back("after", V::Text(WriteSkill(after[*entry.afterIndex])));
     entries.push_back(V::Object(std::move(fields)));
   }
   return V::List(std::move(entries));

@@ -118,15 +118,16 @@ class JsonTrace : public Trace {
     }
     std::vector<V> logs;
     for (const std::string& log : report.logLines) logs.push_back(V::Text(log));
-    TraceFields fields = {{"event", V::Word("cycle_end")},
-                          {"cycle", V::Int(report.cycle)},
-                          {"plan_requests", V::Int(report.planRequests)},
-                          {"requests_without_edit", V::Int(report.requestsWithoutEdit)},
-                          {"edits", V::List(std::move(edits))},
-                          {"log", V::List(std::move(logs))},
-                          {"expectations", Expectations(report.expectations)},
-                          {"plan_diff", PlanDiffList(report.planBefore, report.hostPlan)},
-                          {"host_plan_size", V::Int(static_cast<std::int64_t>(report.hostPlan.size()))}};
+    TraceFields fields = {
+        {"event", V::Word("cycle_end")},
+        {"cycle", V::Int(report.cycle)},
+        {"plan_requests", V::Int(report.planRequests)},
+        {"requests_without_edit", V::Int(report.requestsWithoutEdit)},
+        {"edits", V::List(std::move(edits))},
+        {"log", V::List(std::move(logs))},
+        {"expectations", Expectations(report.expectations)},
+        {"plan_diff", PlanDiffList(report.planBefore, report.hostPlan)},
+        {"host_plan_size", V::Int(static_cast<std::int64_t>(report.hostPlan.size()))}};
     if (options_.WholePlanAfter(report.cycle)) {
       fields.emplace_back("host_plan", V::Text(WritePlanText(report.hostPlan)));
       fields.emplace_back("host_plan_skills", Skills(report.hostPlan));

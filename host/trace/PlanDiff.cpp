@@ -92,7 +92,8 @@ std::vector<PlanDiffEntry> Diff(const HostPlan& before, const HostPlan& after, b
   std::size_t a = prefix;
   const std::size_t bEnd = before.size() - suffix;
   const std::size_t aEnd = after.size() - suffix;
-  for (const auto& [keptBefore, keptAfter] : CommonSkills(before, prefix, bEnd, after, prefix, aEnd)) {
+  for (const auto& [keptBefore, keptAfter] :
+       CommonSkills(before, prefix, bEnd, after, prefix, aEnd)) {
     for (; b < keptBefore; ++b) gap.removed.push_back(b);
     for (; a < keptAfter; ++a) gap.added.push_back(a);
     Flush(gap, diff);

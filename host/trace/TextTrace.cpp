@@ -109,7 +109,8 @@ class TextTrace : public Trace {
 
  private:
   static std::string Expectation(const ExpectationOutcome& outcome) {
-    std::string line = "  expectation " + outcome.key + " (line " + std::to_string(outcome.line) + "): ";
+    std::string line =
+        "  expectation " + outcome.key + " (line " + std::to_string(outcome.line) + "): ";
     if (outcome.met) return line + "met";
     return line + "missed; expected " + QuotedText(outcome.expected) + ", actual " +
            QuotedText(outcome.actual);

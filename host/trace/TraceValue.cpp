@@ -185,7 +185,9 @@ void AppendJsonObject(std::string& out, const TraceFields& fields) {
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  const auto sequence = [&out](const char* bytes, std::size_t length) { out.append(bytes, length); };
+  const auto sequence = [&out](const char* bytes, std::size_t length) {
+    out.append(bytes, length);
+  };
   const auto single = [&out](unsigned char byte) {
     switch (byte) {
       case '"': out += "\\\""; break;
@@ -216,7 +218,9 @@ namespace {
 // Well-formed UTF-8 as it is; control bytes and stray bytes as \xNN; a backslash, and the quote
 // when the text stands between quotes, after a backslash.
 void AppendForPeople(std::string& out, const std::string& text, bool quoted) {
-  const auto sequence = [&out](const char* bytes, std::size_t length) { out.append(bytes, length); };
+  const auto sequence = [&out](const char* bytes, std::size_t length) {
+    out.append(bytes, length);
+  };
   const auto single = [&out, quoted](unsigned char byte) {
     if (byte == '\\' || (quoted && byte == '\'')) {
       out += '\\';

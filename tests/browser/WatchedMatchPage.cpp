@@ -39,7 +39,9 @@ void Play(HtmlReport& report) {
   first.planBefore = scenario.plan;
   first.hostPlan = {{"Kick", {"1"}}, {"Turn", {"\xc3\xbc"}}};
   first.edits = {{"insert -1 Turn(\"\xc3\xbc\")", true, "", std::nullopt, std::nullopt}};
-  first.logLines = {"gr\xc3\xbc\xc3\x9f" "e \xff end"};
+  first.logLines = {
+      "gr\xc3\xbc\xc3\x9f"
+      "e \xff end"};
   first.expectations = {{"expect_edit_text", 6, true, "insert -1 Turn(\"\xc3\xbc\")", ""}};
   report.CycleBegin(PlanCycle(1, 4, true));
   report.CycleEnd(first);
@@ -50,7 +52,8 @@ void Play(HtmlReport& report) {
   second.planBefore = first.hostPlan;
   second.hostPlan = first.hostPlan;
   second.edits = {{"delete 7", false,
-                   "command 1 at offset 0: index 7 is out of range: the plan has 2 skills", 1u, 7u}};
+                   "command 1 at offset 0: index 7 is out of range: the plan has 2 skills", 1u,
+                   7u}};
   second.expectations = {{"expect_no_edit_text", 10, false, "no edit text", "delete 7"}};
   report.CycleBegin(PlanCycle(2, 8, false));
   report.CycleEnd(second);

@@ -155,10 +155,11 @@ TEST(RunCommand, PlanDiffShowsWhatEachCycleChanged) {
   for (const std::string& line : json.OutLines()) {
     if (line.rfind(R"({"event":"cycle_end")", 0) == 0) cycleEnd = line;
   }
-  EXPECT_NE(cycleEnd.find(R"~("plan_diff":[)~"
-                          R"~({"change":"replaced","before_index":0,"before":"Kick(\"1\")",)~"
-                          R"~("after_index":0,"after":"GoToPoint(\"0\", \"0\")"}],"host_plan_size":2})~"),
-            std::string::npos)
+  EXPECT_NE(
+      cycleEnd.find(R"~("plan_diff":[)~"
+                    R"~({"change":"replaced","before_index":0,"before":"Kick(\"1\")",)~"
+                    R"~("after_index":0,"after":"GoToPoint(\"0\", \"0\")"}],"host_plan_size":2})~"),
+      std::string::npos)
       << cycleEnd;
 }
 
@@ -175,7 +176,8 @@ TEST(RunCommand, TracesShowTheWholePlanOnlyWhereAsked) {
     std::vector<std::string> options;
     int textPlans;  // "  host plan: " lines after cycles
     int jsonPlans;  // cycle_end events with "host_plan"
-  } cases[] = {{{}, 0, 0}, {{"--whole-plan-every", "2"}, 2, 2}, {{"--whole-plan-every", "1"}, 4, 4}};
+  } cases[] = {
+      {{}, 0, 0}, {{"--whole-plan-every", "2"}, 2, 2}, {{"--whole-plan-every", "1"}, 4, 4}};
   for (const auto& c : cases) {
     std::vector<std::string> text = {"run", file, "--plugin", plugin};
     text.insert(text.end(), c.options.begin(), c.options.end());
@@ -189,23 +191,27 @@ TEST(RunCommand, TracesShowTheWholePlanOnlyWhereAsked) {
     ASSERT_EQ(jsonRun.exitStatus, 0) << jsonRun.err;
     int plans = 0;
     for (const std::string& line : jsonRun.OutLines()) {
-      if (line.rfind(R"({"event":"cycle_end")", 0) == 0 && line.find(R"("host_plan":)") != std::string::npos)
+      if (line.rfind(R"({"event":"cycle_end")", 0) == 0 &&
+          line.find(R"("host_plan":)") != std::string::npos)
         ++plans;
     }
     EXPECT_EQ(plans, c.jsonPlans);
     // The start and the end carry the whole plan in every case.
     EXPECT_NE(jsonRun.OutLines().front().find(R"~("host_plan":"Kick(\"1\")")~"), std::string::npos);
-    EXPECT_NE(jsonRun.OutLines().back().find(R"~("host_plan":"Kick(\"1\"), LSTest)~"), std::string::npos);
+    EXPECT_NE(jsonRun.OutLines().back().find(R"~("host_plan":"Kick(\"1\"), LSTest)~"),
+              std::string::npos);
   }
   // The plan text a plug-in reads is the whole plan too: a long one is given by its length.
   std::string longPlan;
-  for (int i = 0; i < 40; ++i) longPlan += std::string(i ? ", " : "") + "Kick(\"" + std::to_string(i) + "\")";
+  for (int i = 0; i < 40; ++i)
+    longPlan += std::string(i ? ", " : "") + "Kick(\"" + std::to_string(i) + "\")";
   const std::string longFile = folder.Write(
       "long.toml", "plan = '" + longPlan + "'\n[[cycle]]\nsend = [\"plan\"]\nstatus = 3\n");
   const ProgramResult longRun = RunAiHost({"run", longFile, "--plugin", plugin});
   ASSERT_EQ(longRun.exitStatus, 0) << longRun.err;
-  EXPECT_TRUE(Contains(longRun.OutLines(), "    IPC_MSG_GET_PLAN_TEXT(flag=1, text=null) -> text_bytes=" +
-                                               std::to_string(longPlan.size())))
+  EXPECT_TRUE(
+      Contains(longRun.OutLines(), "    IPC_MSG_GET_PLAN_TEXT(flag=1, text=null) -> text_bytes=" +
+                                       std::to_string(longPlan.size())))
       << longRun.out;
 }
 
@@ -214,13 +220,15 @@ TEST(RunCommand, TracesShowTheWholePlanOnlyWhereAsked) {
 TEST(RunCommand, TextTraceQuotesTextsSafelyAndKeepsUtf8) {
   if (BuiltPluginPath("lstest-once").empty()) GTEST_SKIP() << "lstest-once not built";
   ScratchFolder folder;
-  const std::string file = folder.Write(
-      "s.toml", "plan = \"Kick(\\\"a', forged='x\\\"), Turn(\\\"M\u00fcller \u26bd\\\")\"\n"
-                "[[cycle]]\nsend = [\"plan\"]\n");
+  const std::string file =
+      folder.Write("s.toml",
+                   "plan = \"Kick(\\\"a', forged='x\\\"), Turn(\\\"M\u00fcller \u26bd\\\")\"\n"
+                   "[[cycle]]\nsend = [\"plan\"]\n");
   const ProgramResult result = RunAiHost({"run", file, "--plugin", "lstest-once"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   const std::string plan = "Kick(\"a\\', forged=\\'x\"), Turn(\"M\xc3\xbcller \xe2\x9a\xbd\")";
-  EXPECT_TRUE(Contains(result.OutLines(), "    IPC_MSG_GET_PLAN_TEXT(flag=1, text=null) -> text='" + plan + "'"))
+  EXPECT_TRUE(Contains(result.OutLines(),
+                       "    IPC_MSG_GET_PLAN_TEXT(flag=1, text=null) -> text='" + plan + "'"))
       << result.out;
   // Unquoted, as the host plan line is, the quote needs no escape.
   EXPECT_TRUE(Contains(result.OutLines(),
