@@ -505,6 +505,7 @@ async function growingMatch(browser) {
     return { shown, milliseconds: Date.now() - t };
   };
   const toLast = await move("End");
+  await page.screenshot("growing.png");
   const lastPlan = await page.evaluate(planText);
   const toFirst = await move("Home");
   const jumped = await page.evaluate(`(() => { const input = document.querySelector('input[type="number"]');
