@@ -1,6 +1,7 @@
 // Writes the page of a three-cycle match whose cycle reports are filled by hand, for the browser
 // test: expectations met and missed, a rejected edit text, a log line of UTF-8 with a byte that
-// is none, so that each has its mark on the timeline and its place in the cycle's view.
+// is none, so that each has its mark on the timeline and its place in the cycle's view, and a
+// plan that the scenario replaces.
 // Usage: ai-watched-match-page OUT.html
 #include <fstream>
 #include <iostream>
@@ -58,13 +59,16 @@ void Play(HtmlReport& report) {
   report.CycleBegin(PlanCycle(2, 8, false));
   report.CycleEnd(second);
 
+  // The scenario replaces the plan before cycle 3, whose empty edit text keeps it.
+  Cycle replacing = PlanCycle(3, 12, false);
+  replacing.plan = HostPlan{{"GoToPoint", {"0", "0"}}};
   CycleReport third;
   third.cycle = 3;
   third.planRequests = 1;
-  third.planBefore = first.hostPlan;
-  third.hostPlan = first.hostPlan;
+  third.planBefore = *replacing.plan;
+  third.hostPlan = *replacing.plan;
   third.edits = {{"", true, "", std::nullopt, std::nullopt}};
-  report.CycleBegin(PlanCycle(3, 12, false));
+  report.CycleBegin(replacing);
   report.CycleEnd(third);
 
   RunSummary summary;
@@ -73,7 +77,7 @@ void Play(HtmlReport& report) {
   summary.editsApplied = 2;
   summary.editsRejected = 1;
   summary.logLines = 1;
-  summary.hostPlan = first.hostPlan;
+  summary.hostPlan = third.hostPlan;
   report.End(summary);
 }
 

@@ -428,8 +428,8 @@ async function watchedMatch(browser) {
   execFileSync(watchedPage, [file], { stdio: ["ignore", "ignore", "inherit"] });
   const page = await openPage(browser, file);
   let shown = await page.evaluate(SHOWN);
-  check(JSON.stringify(shown.marks.sort()) === JSON.stringify(["changed 0", "log 0", "missed 1", "rejected 1"]),
-    "watched: the timeline marks the plan change, the log line, the rejected edit and the missed expectation",
+  check(JSON.stringify(shown.marks.sort()) === JSON.stringify(["changed 0", "changed 2", "log 0", "missed 1", "rejected 1"]),
+    "watched: the timeline marks the plan changes (an edit, a replacement), the log line, the rejected edit and the missed expectation",
     shown.marks);
   const outcomes = `[...document.querySelectorAll("[data-expectation]")].map((e) =>
     ({ key: e.dataset.expectation, met: e.dataset.met, text: e.textContent }))`;
@@ -454,6 +454,15 @@ async function watchedMatch(browser) {
   const world = (await page.evaluate(SHOWN));
   check(world.worldFrom === "1" && world.players.length === 1,
     "watched: cycle 3 shows the world of cycle 1, its last refresh", world.worldFrom);
+  // The plans on both sides of the replacement, going forward and back.
+  const plans = `[...document.querySelectorAll("[data-plan]")].map((list) =>
+    [...list.querySelectorAll(".skill")].map((e) => e.textContent).join(", "))`;
+  const replaced = await page.evaluate(plans);
+  await page.press("ArrowLeft");
+  const before = await page.evaluate(plans);
+  check(replaced.join(" | ") === 'GoToPoint("0", "0") | GoToPoint("0", "0")' &&
+        before.join(" | ") === 'Kick("1"), Turn("\u00fc") | Kick("1"), Turn("\u00fc")',
+    "watched: the plans are rebuilt on both sides of the scenario's replacement", [replaced, before]);
   check(page.exceptions.length === 0, "watched: no script error", page.exceptions);
   await page.screenshot("watched.png");
   await page.close();
