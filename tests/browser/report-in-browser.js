@@ -5,10 +5,11 @@
 // a screenshot of each page in OUT_DIR and prints how long a 10^4-cycle report takes to open
 // and to jump to its last cycle (a figure, not a check).
 //
-// Usage: report-in-browser.js AI_HOST EXAMPLES_DIR OUT_DIR REPLACE_FIRST MALFORMED_EDIT_TEXT WATCHED_PAGE
+// Usage: report-in-browser.js AI_HOST EXAMPLES_DIR OUT_DIR REPLACE_FIRST MALFORMED_EDIT_TEXT WATCHED_PAGE [GROWING_CYCLES]
 // (REPLACE_FIRST, MALFORMED_EDIT_TEXT: the test plug-ins that replace the first skill and send a
 // malformed edit text; WATCHED_PAGE: the program that writes a page from hand-filled cycle
-// reports, with expectations met and missed)
+// reports, with expectations met and missed; GROWING_CYCLES: how long the match whose plan
+// grows by a skill a cycle is, 10^4 by default)
 // The browser is $AI_BROWSER, or chromium-headless-shell or chromium on PATH; without one the
 // run is skipped (exit status 77). It talks to the browser over --remote-debugging-pipe, so it
 // needs no package and opens no port.
@@ -21,7 +22,8 @@ const path = require("path");
 const { pathToFileURL } = require("url");
 
 const SKIPPED = 77;
-const [aiHost, examples, outDir, replaceFirst, malformedEditText, watchedPage] = process.argv.slice(2);
+const [aiHost, examples, outDir, replaceFirst, malformedEditText, watchedPage, growingArgument] = process.argv.slice(2);
+const growingCycles = Number(growingArgument || 10000);
 if (!watchedPage) {
   console.error("usage: report-in-browser.js AI_HOST EXAMPLES_DIR OUT_DIR REPLACE_FIRST MALFORMED_EDIT_TEXT WATCHED_PAGE");
   process.exit(2);
@@ -484,17 +486,18 @@ async function narrowWindow(browser) {
 
 // 10^4 cycles whose plan grows by a skill a cycle: the page holds each cycle's change and
 // rebuilds the plans; it must agree with ai-host's own plan, here the JSON trace's whole plan
-// after cycle 5000 (--whole-plan-every) and at the end.
+// after the middle cycle (--whole-plan-every) and at the end.
 async function growingMatch(browser) {
+  const cycles = growingCycles, middle = Math.floor(growingCycles / 2);
   const lines = ["plugin = 'lstest-on-status'", "plan = 'Kick(\"1\")'"];
-  for (let cycle = 1; cycle <= 10000; cycle++) {
+  for (let cycle = 1; cycle <= cycles; cycle++) {
     lines.push("[[cycle]]", cycle % 1000 === 1 ? "send = ['plan', 'world']" : "send = ['plan']", "status = 3");
   }
   const scenario = path.join(outDir, "growing.toml");
   fs.writeFileSync(scenario, lines.join("\n") + "\n");
   const file = path.join(outDir, "growing.html");
   const started = Date.now();
-  const trace = execFileSync(aiHost, ["run", scenario, "--trace", "json", "--whole-plan-every", "5000",
+  const trace = execFileSync(aiHost, ["run", scenario, "--trace", "json", "--whole-plan-every", String(middle),
     "--report", file], { stdio: ["ignore", "pipe", "ignore"], maxBuffer: 1 << 30 }).toString("utf8");
   const writeMilliseconds = Date.now() - started;
   const plans = {};
@@ -518,20 +521,20 @@ async function growingMatch(browser) {
   const lastPlan = await page.evaluate(planText);
   const toFirst = await move("Home");
   const jumped = await page.evaluate(`(() => { const input = document.querySelector('input[type="number"]');
-    input.value = "5000"; input.dispatchEvent(new Event("change"));
+    input.value = "${middle}"; input.dispatchEvent(new Event("change"));
     return document.querySelector("[data-cycle]").dataset.cycle; })()`);
   const middlePlan = await page.evaluate(planText);
   const mismatch = await page.evaluate(`document.querySelectorAll("[data-plan-mismatch]").length`);
-  check(toLast.shown.cycle === 10000 && toFirst.shown.cycle === 1 && jumped === "5000",
-    "growing match: End, Home and the cycle box reach cycles 10000, 1 and 5000",
+  check(toLast.shown.cycle === cycles && toFirst.shown.cycle === 1 && jumped === String(middle),
+    "growing match: End, Home and the cycle box reach the last cycle, the first and the middle one",
     [toLast.shown.cycle, toFirst.shown.cycle, jumped]);
-  check(plans[5000] !== undefined && middlePlan === plans[5000] && lastPlan === plans.end && mismatch === 0,
-    "growing match: the page's rebuilt plans of cycles 5000 and 10000 are ai-host's own",
-    [middlePlan.length, (plans[5000] || "").length, lastPlan.length, (plans.end || "").length]);
+  check(plans[middle] !== undefined && middlePlan === plans[middle] && lastPlan === plans.end && mismatch === 0,
+    "growing match: the page's rebuilt plans of the middle and the last cycle are ai-host's own",
+    [middlePlan.length, (plans[middle] || "").length, lastPlan.length, (plans.end || "").length]);
   check(toLast.shown.changes.length === 1 && toLast.shown.skills < 30,
     "growing match: the last cycle shows its one change with the kept skills folded", toLast.shown.skills);
   check(page.exceptions.length === 0, "growing match: no script error", page.exceptions);
-  console.log("figure: a 10^4-cycle growing match (" + plans.end.split("), ").length + " skills at the end): page of " +
+  console.log("figure: a " + cycles + "-cycle growing match (" + plans.end.split("), ").length + " skills at the end): page of " +
     (fs.statSync(file).size / 1e6).toFixed(1) + " MB, written by ai-host in " + writeMilliseconds +
     " ms (with its JSON trace), opened in " + page.openMilliseconds + " ms, first to last cycle in " +
     toLast.milliseconds + " ms, last to first in " + toFirst.milliseconds + " ms");
