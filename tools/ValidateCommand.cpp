@@ -53,22 +53,22 @@ void PrintList(const std::vector<const ValidationCheck*>& checks, bool json) {
 }
 
 // FAIL, CRASH and TIMEOUT: the report says how to run the check again alone.
-bool NeedsRerun(const CheckOutcome& outcome) {
-  return outcome.result != CheckResult::Pass && outcome.result != CheckResult::Skip;
+bool NeedsRerun(const CheckVerdict& verdict) {
+  return verdict.result != CheckResult::Pass && verdict.result != CheckResult::Skip;
 }
 
 // The command that reruns a check alone; under valgrind for a report of --memcheck.
-std::string Rerun(const CheckReport& report, const CheckContext& context, bool underValgrind) {
+std::string Rerun(const CheckOutcome& outcome, const CheckContext& context, bool underValgrind) {
   return (underValgrind ? "valgrind " : "") +
-         RerunCommand(context.pluginPath, *report.check, context.seed);
+         RerunCommand(context.pluginPath, *outcome.check, context.seed);
 }
 
-void PrintReport(const CheckReport& report, const CheckContext& context, bool underValgrind) {
-  std::cout << Padded(CheckResultName(report.outcome.result), 9)
-            << Padded(report.check->name, NameWidth() + 2) << report.check->description << '\n';
-  if (!report.outcome.detail.empty()) std::cout << "         " << report.outcome.detail << '\n';
-  if (NeedsRerun(report.outcome)) {
-    std::cout << "         to rerun: " << Rerun(report, context, underValgrind) << '\n';
+void PrintReport(const CheckOutcome& outcome, const CheckContext& context, bool underValgrind) {
+  std::cout << Padded(CheckResultName(outcome.verdict.result), 9)
+            << Padded(outcome.check->name, NameWidth() + 2) << outcome.check->description << '\n';
+  if (!outcome.verdict.detail.empty()) std::cout << "         " << outcome.verdict.detail << '\n';
+  if (NeedsRerun(outcome.verdict)) {
+    std::cout << "         to rerun: " << Rerun(outcome, context, underValgrind) << '\n';
   }
   std::cout.flush();
 }
@@ -78,9 +78,9 @@ struct Tally {
   int of(CheckResult result) const { return counts[static_cast<int>(result)]; }
 };
 
-Tally Count(const std::vector<CheckReport>& reports) {
+Tally Count(const std::vector<CheckOutcome>& outcomes) {
   Tally tally;
-  for (const CheckReport& report : reports) ++tally.counts[static_cast<int>(report.outcome.result)];
+  for (const CheckOutcome& outcome : outcomes) ++tally.counts[static_cast<int>(outcome.verdict.result)];
   return tally;
 }
 
@@ -92,28 +92,28 @@ std::string TallyLine(const Tally& tally) {
          std::to_string(tally.of(CheckResult::Skip)) + " skipped";
 }
 
-V JsonReports(const std::vector<CheckReport>& reports, const CheckContext& context,
+V JsonReports(const std::vector<CheckOutcome>& outcomes, const CheckContext& context,
               bool underValgrind) {
   std::vector<V> checks;
-  for (const CheckReport& report : reports) {
-    TraceFields fields = {{"name", V::Word(report.check->name)},
-                          {"description", V::Word(report.check->description)},
-                          {"result", V::Word(CheckResultName(report.outcome.result))},
-                          {"detail", V::Text(report.outcome.detail)}};
-    if (NeedsRerun(report.outcome)) {
-      fields.emplace_back("rerun", V::Text(Rerun(report, context, underValgrind)));
+  for (const CheckOutcome& outcome : outcomes) {
+    TraceFields fields = {{"name", V::Word(outcome.check->name)},
+                          {"description", V::Word(outcome.check->description)},
+                          {"result", V::Word(CheckResultName(outcome.verdict.result))},
+                          {"detail", V::Text(outcome.verdict.detail)}};
+    if (NeedsRerun(outcome.verdict)) {
+      fields.emplace_back("rerun", V::Text(Rerun(outcome, context, underValgrind)));
     }
     checks.push_back(V::Object(std::move(fields)));
   }
   return V::List(std::move(checks));
 }
 
-// `memcheck`: the reports of the runs under valgrind, when --memcheck asked for them; the counts
+// `memcheck`: the outcomes of the runs under valgrind, when --memcheck asked for them; the counts
 // and the result cover both lists.
 void PrintJson(const ValidateOptions& options, const CheckContext& context,
-               const std::vector<CheckReport>& reports,
-               const std::optional<std::vector<CheckReport>>& memcheck) {
-  std::vector<CheckReport> all = reports;
+               const std::vector<CheckOutcome>& outcomes,
+               const std::optional<std::vector<CheckOutcome>>& memcheck) {
+  std::vector<CheckOutcome> all = outcomes;
   if (memcheck) all.insert(all.end(), memcheck->begin(), memcheck->end());
   const Tally tally = Count(all);
   TraceFields fields = {
@@ -121,7 +121,7 @@ void PrintJson(const ValidateOptions& options, const CheckContext& context,
       {"seed", V::Word(std::to_string(context.seed))},
       {"mode", V::Word(options.inProcess ? "in-process" : "child-process")},
       {"timeout_seconds", V::Double(options.timeoutSeconds)},
-      {"checks", JsonReports(reports, context, false)},
+      {"checks", JsonReports(outcomes, context, false)},
   };
   if (memcheck) fields.emplace_back("memcheck", JsonReports(*memcheck, context, true));
   const TraceFields counts = {
@@ -151,7 +151,7 @@ constexpr bool kBuiltWithSanitizer = false;
 
 // The checks once more under valgrind, each alone; nothing when valgrind is not installed (said
 // on standard error, so that a JSON report stays one document).
-std::optional<std::vector<CheckReport>> RunUnderMemcheck(
+std::optional<std::vector<CheckOutcome>> RunUnderMemcheck(
     const std::vector<const ValidationCheck*>& checks, const CheckContext& context,
     const RunSettings& settings, bool print) {
   const std::string valgrind = FindValgrind();
@@ -161,17 +161,17 @@ std::optional<std::vector<CheckReport>> RunUnderMemcheck(
     return std::nullopt;
   }
   if (print) std::cout << "once more under valgrind's memcheck, each check alone:" << std::endl;
-  std::vector<CheckReport> reports;
+  std::vector<CheckOutcome> outcomes;
   for (const ValidationCheck* check : checks) {
-    CheckReport report;
-    report.check = check;
+    CheckOutcome outcome;
+    outcome.check = check;
     // Valgrind runs a program some 20 to 50 times slower.
-    report.outcome =
+    outcome.verdict =
         RunUnderValgrind(valgrind, context.pluginPath, *check, context.seed, settings.timeout * 50);
-    if (print) PrintReport(report, context, true);
-    reports.push_back(std::move(report));
+    if (print) PrintReport(outcome, context, true);
+    outcomes.push_back(std::move(outcome));
   }
-  return reports;
+  return outcomes;
 }
 
 // A seed is a whole number from 0 to 2^64-1, written in decimal digits only: no sign (which the
@@ -193,23 +193,23 @@ std::uint64_t ParseSeed(const std::string& text) {
 }
 
 bool WriteReport(const std::string& file, const std::string& plugin, const ValidateOptions& options,
-                 std::uint64_t seed, const std::vector<CheckReport>& reports) {
+                 std::uint64_t seed, const std::vector<CheckOutcome>& outcomes) {
   ValidationRun run;
   run.plugin = plugin;
   run.seed = seed;
   run.mode = options.inProcess ? "in this process"
                                : "each check in a child process (timeout " +
                                      ShortestDouble(options.timeoutSeconds) + " s)";
-  run.verdict = Passed(reports) ? "SUCCESS" : "FAILURE";
-  run.tally = TallyLine(Count(reports));
-  for (const CheckReport& report : reports) {
+  run.verdict = Passed(outcomes) ? "SUCCESS" : "FAILURE";
+  run.tally = TallyLine(Count(outcomes));
+  for (const CheckOutcome& outcome : outcomes) {
     ValidationRow row;
-    row.name = report.check->name;
-    row.description = report.check->description;
-    row.result = CheckResultName(report.outcome.result);
-    row.detail = report.outcome.detail;
-    row.command = RerunCommand(plugin, *report.check, seed);
-    if (report.check->randomised) row.seed = seed;
+    row.name = outcome.check->name;
+    row.description = outcome.check->description;
+    row.result = CheckResultName(outcome.verdict.result);
+    row.detail = outcome.verdict.detail;
+    row.command = RerunCommand(plugin, *outcome.check, seed);
+    if (outcome.check->randomised) row.seed = seed;
     run.rows.push_back(std::move(row));
   }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -357,17 +357,17 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
                                           ShortestDouble(options.timeoutSeconds) + " s)")
               << ", seed " << context.seed << std::endl;
   }
-  const auto reports = RunChecks(
+  const auto outcomes = RunChecks(
       checks, context, settings,
       options.json
-          ? std::function<void(const CheckReport&)>{}
-          : [&context](const CheckReport& report) { PrintReport(report, context, false); });
-  std::optional<std::vector<CheckReport>> memcheck;
+          ? std::function<void(const CheckOutcome&)>{}
+          : [&context](const CheckOutcome& outcome) { PrintReport(outcome, context, false); });
+  std::optional<std::vector<CheckOutcome>> memcheck;
   if (options.memcheck) memcheck = RunUnderMemcheck(checks, context, settings, !options.json);
-  std::vector<CheckReport> all = reports;
+  std::vector<CheckOutcome> all = outcomes;
   if (memcheck) all.insert(all.end(), memcheck->begin(), memcheck->end());
   if (options.json) {
-    PrintJson(options, context, reports, memcheck);
+    PrintJson(options, context, outcomes, memcheck);
   } else {
     std::cout << (Passed(all) ? "SUCCESS: " : "FAILURE: ") << TallyLine(Count(all)) << std::endl;
   }

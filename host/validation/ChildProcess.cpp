@@ -21,11 +21,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The outcome on the wire: one letter for the result, then the detail.
-std::string Encode(const CheckOutcome& outcome) {
+std::string Encode(const CheckVerdict& outcome) {
   return std::string(1, CheckResultName(outcome.result)[0]) + outcome.detail;
 }
 
-bool Decode(const std::string& message, CheckOutcome& outcome) {
+bool Decode(const std::string& message, CheckVerdict& outcome) {
   if (message.empty()) return false;
   for (CheckResult result : {CheckResult::Pass, CheckResult::Fail, CheckResult::Skip}) {
     if (message[0] == CheckResultName(result)[0]) {
@@ -46,9 +46,9 @@ void WriteAll(int fd, const std::string& data) {
   }
 }
 
-[[noreturn]] void RunChild(const std::function<CheckOutcome()>& work, int resultFd) {
+[[noreturn]] void RunChild(const std::function<CheckVerdict()>& work, int resultFd) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
-  CheckOutcome outcome;
+  CheckVerdict outcome;
   try {
     outcome = work();
   } catch (const std::exception& error) {
@@ -103,7 +103,7 @@ bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline,
   }
 }
 
-CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
+CheckVerdict RunInChildProcess(const std::function<CheckVerdict()>& work,
                                std::chrono::milliseconds timeout) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -139,7 +139,7 @@ CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
   if (WIFSIGNALED(status)) {
     return {CheckResult::Crash, SignalText(WTERMSIG(status)) + InFlightText()};
   }
-  CheckOutcome outcome;
+  CheckVerdict outcome;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && Decode(received, outcome)) return outcome;
   // A sanitizer that catches a crash reports it on standard error and exits instead of dying by
   // the signal.

@@ -15,7 +15,7 @@ namespace aihost {
 // has not finished within `timeout`; either detail ends with the note of what was in flight
 // (InFlight.h), when the work noted something. The child's standard output goes to standard error,
 // so that what a plug-in prints cannot mix into the caller's report.
-CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
+CheckVerdict RunInChildProcess(const std::function<CheckVerdict()>& work,
                                std::chrono::milliseconds timeout);
 
 // Appends what the pipe `fd` delivers to `received` until the writer closes it or `deadline`

@@ -13,7 +13,7 @@ enum class CheckResult { Pass, Fail, Crash, Timeout, Skip };
 
 const char* CheckResultName(CheckResult result);
 
-struct CheckOutcome {
+struct CheckVerdict {
   CheckResult result = CheckResult::Pass;
   std::string detail;  // why it did not pass
 };
@@ -62,6 +62,6 @@ std::vector<ValidationCheck> HeapChecks();
 
 // Runs a check in this process: PASS, FAIL (a CheckFailure, or any other exception, which the
 // detail names) or SKIP.
-CheckOutcome RunCheckHere(const ValidationCheck& check, const CheckContext& context);
+CheckVerdict RunCheckHere(const ValidationCheck& check, const CheckContext& context);
 
 }  // namespace aihost

@@ -26,7 +26,7 @@ const std::vector<ValidationCheck>& ValidationChecks() {
   return checks;
 }
 
-CheckOutcome RunCheckHere(const ValidationCheck& check, const CheckContext& context) {
+CheckVerdict RunCheckHere(const ValidationCheck& check, const CheckContext& context) {
   try {
     check.run(context);
     return {CheckResult::Pass, ""};

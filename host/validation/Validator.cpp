@@ -49,30 +49,30 @@ std::vector<const ValidationCheck*> SelectChecks(const std::vector<std::string>&
   return selected;
 }
 
-std::vector<CheckReport> RunChecks(const std::vector<const ValidationCheck*>& checks,
+std::vector<CheckOutcome> RunChecks(const std::vector<const ValidationCheck*>& checks,
                                    const CheckContext& context, const RunSettings& settings,
-                                   const std::function<void(const CheckReport&)>& onReport) {
-  std::vector<CheckReport> reports;
+                                   const std::function<void(const CheckOutcome&)>& onReport) {
+  std::vector<CheckOutcome> outcomes;
   for (const ValidationCheck* check : checks) {
-    CheckReport report;
-    report.check = check;
-    report.outcome =
+    CheckOutcome outcome;
+    outcome.check = check;
+    outcome.verdict =
         settings.inProcess
             ? RunCheckHere(*check, context)
             : RunInChildProcess([&] { return RunCheckHere(*check, context); }, settings.timeout);
-    if (check->randomised && report.outcome.result != CheckResult::Pass &&
-        report.outcome.result != CheckResult::Skip) {
+    if (check->randomised && outcome.verdict.result != CheckResult::Pass &&
+        outcome.verdict.result != CheckResult::Skip) {
       const std::string seed = std::to_string(context.seed);
-      report.outcome.detail += " (seed " + seed + "; rerun with --seed " + seed + ")";
+      outcome.verdict.detail += " (seed " + seed + "; rerun with --seed " + seed + ")";
     }
-    if (onReport) onReport(report);
-    reports.push_back(std::move(report));
+    if (onReport) onReport(outcome);
+    outcomes.push_back(std::move(outcome));
   }
-  return reports;
+  return outcomes;
 }
 
 std::string LoadProblem(const std::string& path, const RunSettings& settings) {
-  const auto load = [&path]() -> CheckOutcome {
+  const auto load = [&path]() -> CheckVerdict {
     NoteInFlight("while the system loaded the library");
     try {
       const PluginLibrary library = PluginLibrary::Load(path);
@@ -82,14 +82,14 @@ std::string LoadProblem(const std::string& path, const RunSettings& settings) {
     }
     return {CheckResult::Pass, ""};
   };
-  const CheckOutcome outcome =
+  const CheckVerdict verdict =
       settings.inProcess ? load() : RunInChildProcess(load, settings.timeout);
-  switch (outcome.result) {
+  switch (verdict.result) {
     case CheckResult::Pass:
     case CheckResult::Skip: return "";
-    case CheckResult::Fail: return outcome.detail;
-    case CheckResult::Crash: return path + ": loading it crashed: " + outcome.detail;
-    case CheckResult::Timeout: return path + ": loading it did not finish: " + outcome.detail;
+    case CheckResult::Fail: return verdict.detail;
+    case CheckResult::Crash: return path + ": loading it crashed: " + verdict.detail;
+    case CheckResult::Timeout: return path + ": loading it did not finish: " + verdict.detail;
   }
   return "";
 }
@@ -114,9 +114,9 @@ std::string RerunCommand(const std::string& plugin, const ValidationCheck& check
          std::to_string(seed) + " --in-process";
 }
 
-bool Passed(const std::vector<CheckReport>& reports) {
-  for (const CheckReport& report : reports) {
-    const CheckResult result = report.outcome.result;
+bool Passed(const std::vector<CheckOutcome>& outcomes) {
+  for (const CheckOutcome& outcome : outcomes) {
+    const CheckResult result = outcome.verdict.result;
     if (result != CheckResult::Pass && result != CheckResult::Skip) return false;
   }
   return true;

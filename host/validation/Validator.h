@@ -26,9 +26,9 @@ class SelectionError : public std::runtime_error {
 std::vector<const ValidationCheck*> SelectChecks(const std::vector<std::string>& include,
                                                  const std::vector<std::string>& exclude);
 
-struct CheckReport {
+struct CheckOutcome {
   const ValidationCheck* check = nullptr;
-  CheckOutcome outcome;
+  CheckVerdict verdict;
 };
 
 struct RunSettings {
@@ -36,13 +36,13 @@ struct RunSettings {
   std::chrono::milliseconds timeout{10000};
 };
 
-// Runs the checks in order and reports each as soon as it is done. The detail of a randomised
+// Runs the checks in order and outcomes each as soon as it is done. The detail of a randomised
 // check that did not pass names the seed to rerun it with.
-std::vector<CheckReport> RunChecks(const std::vector<const ValidationCheck*>& checks,
+std::vector<CheckOutcome> RunChecks(const std::vector<const ValidationCheck*>& checks,
                                    const CheckContext& context, const RunSettings& settings,
-                                   const std::function<void(const CheckReport&)>& onReport);
+                                   const std::function<void(const CheckOutcome&)>& onReport);
 
-bool Passed(const std::vector<CheckReport>& reports);
+bool Passed(const std::vector<CheckOutcome>& outcomes);
 
 // Why the library at `path` cannot be validated at all, in one line ("PATH: cannot load: ...",
 // "PATH: no IPCProcessMsg exported ..."), or empty when it loads and has the entry point. It is

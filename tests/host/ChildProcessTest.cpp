@@ -12,7 +12,7 @@
 
 namespace {
 
-using aihost::CheckOutcome;
+using aihost::CheckVerdict;
 using aihost::CheckResult;
 using aihost::RunInChildProcess;
 using namespace std::chrono_literals;
@@ -20,39 +20,39 @@ using namespace std::chrono_literals;
 TEST(ChildProcess, ReportsWhatTheWorkEndedIn) {
   const struct {
     const char* name;
-    CheckOutcome (*work)();
+    CheckVerdict (*work)();
     CheckResult result;
     const char* detail;
   } cases[] = {
       {"pass",
        [] {
-         return CheckOutcome{CheckResult::Pass, ""};
+         return CheckVerdict{CheckResult::Pass, ""};
        },
        CheckResult::Pass, ""},
       {"fail",
        [] {
-         return CheckOutcome{CheckResult::Fail, std::string(10000, 'x')};
+         return CheckVerdict{CheckResult::Fail, std::string(10000, 'x')};
        },
        CheckResult::Fail, nullptr},
       {"skip",
        [] {
-         return CheckOutcome{CheckResult::Skip, "not here"};
+         return CheckVerdict{CheckResult::Skip, "not here"};
        },
        CheckResult::Skip, "not here"},
-      {"exception", []() -> CheckOutcome { throw std::runtime_error("thrown"); }, CheckResult::Fail,
+      {"exception", []() -> CheckVerdict { throw std::runtime_error("thrown"); }, CheckResult::Fail,
        "thrown"},
-      {"abort", []() -> CheckOutcome { std::abort(); }, CheckResult::Crash, nullptr},
-      {"exit", []() -> CheckOutcome { _exit(3); }, CheckResult::Crash,
+      {"abort", []() -> CheckVerdict { std::abort(); }, CheckResult::Crash, nullptr},
+      {"exit", []() -> CheckVerdict { _exit(3); }, CheckResult::Crash,
        "exited with status 3 before reporting a result (a crash caught by a sanitizer, or an exit "
        "in the plug-in; see standard error)"},
       {"hang",
-       []() -> CheckOutcome {
+       []() -> CheckVerdict {
          for (;;) pause();
        },
        CheckResult::Timeout, nullptr},
   };
   for (const auto& c : cases) {
-    const CheckOutcome outcome = RunInChildProcess(c.work, 500ms);
+    const CheckVerdict outcome = RunInChildProcess(c.work, 500ms);
     EXPECT_EQ(outcome.result, c.result) << c.name << ": " << outcome.detail;
     if (c.detail != nullptr) {
       EXPECT_EQ(outcome.detail, c.detail) << c.name;
@@ -62,8 +62,8 @@ TEST(ChildProcess, ReportsWhatTheWorkEndedIn) {
 
 // The last note the work made before it died or hung ends the report.
 TEST(ChildProcess, CrashesAndHangsNameWhatWasInFlight) {
-  const CheckOutcome crash = RunInChildProcess(
-      []() -> CheckOutcome {
+  const CheckVerdict crash = RunInChildProcess(
+      []() -> CheckVerdict {
         aihost::NoteInFlight("while the plug-in handled IPC_MSG_PLAN");
         std::abort();
       },
@@ -72,8 +72,8 @@ TEST(ChildProcess, CrashesAndHangsNameWhatWasInFlight) {
   EXPECT_NE(crash.detail.find("killed by signal"), std::string::npos) << crash.detail;
   EXPECT_EQ(crash.detail.substr(crash.detail.find(") while") + 2),
             "while the plug-in handled IPC_MSG_PLAN");
-  const CheckOutcome hang = RunInChildProcess(
-      []() -> CheckOutcome {
+  const CheckVerdict hang = RunInChildProcess(
+      []() -> CheckVerdict {
         aihost::NoteInFlight("while the plug-in handled IPC_MSG_UPDATE_WORLD");
         for (;;) pause();
       },
@@ -81,14 +81,14 @@ TEST(ChildProcess, CrashesAndHangsNameWhatWasInFlight) {
   EXPECT_EQ(hang.detail,
             "no result within 0.3 s; the child process was killed while the plug-in handled "
             "IPC_MSG_UPDATE_WORLD");
-  const CheckOutcome quiet = RunInChildProcess([]() -> CheckOutcome { std::abort(); }, 5s);
+  const CheckVerdict quiet = RunInChildProcess([]() -> CheckVerdict { std::abort(); }, 5s);
   EXPECT_EQ(quiet.detail.find("while"), std::string::npos) << quiet.detail;
 }
 
 TEST(ChildProcess, LongDetailsArriveWhole) {
-  const CheckOutcome outcome = RunInChildProcess(
+  const CheckVerdict outcome = RunInChildProcess(
       [] {
-        return CheckOutcome{CheckResult::Fail, std::string(200000, 'y')};
+        return CheckVerdict{CheckResult::Fail, std::string(200000, 'y')};
       },
       5s);
   EXPECT_EQ(outcome.detail.size(), 200000u);
