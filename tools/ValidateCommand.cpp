@@ -7,7 +7,9 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <map>
 #include <random>
+#include <thread>
 
 #include "ExitCode.h"
 #include "LocatorHelp.h"
@@ -15,6 +17,7 @@
 #include "host/trace/TraceValue.h"
 #include "host/trace/ValidationReport.h"
 #include "host/validation/CountText.h"
+#include "host/validation/InFlight.h"
 #include "host/validation/Validator.h"
 
 namespace aihost {
@@ -34,20 +37,27 @@ std::string Padded(const std::string& text, std::size_t width) {
   return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
+// " [robustness]" for a check of that level; nothing for the contract.
+std::string LevelMark(const ValidationCheck& check) {
+  return check.level == CheckLevel::Contract ? ""
+                                             : std::string(" [") + CheckLevelName(check.level) + "]";
+}
+
 void PrintList(const std::vector<const ValidationCheck*>& checks, bool json) {
   if (json) {
     std::vector<V> items;
     for (const ValidationCheck* check : checks) {
       items.push_back(V::Object({{"name", V::Word(check->name)},
                                  {"description", V::Word(check->description)},
-                                 {"randomised", V::Bool(check->randomised)}}));
+                                 {"randomised", V::Bool(check->randomised)},
+                                 {"level", V::Word(CheckLevelName(check->level))}}));
     }
     std::cout << V::List(std::move(items)).ToJson() << std::endl;
     return;
   }
   for (const ValidationCheck* check : checks) {
     std::cout << Padded(check->name, NameWidth() + 2) << check->description
-              << (check->randomised ? " [takes --seed]" : "") << '\n';
+              << (check->randomised ? " [takes --seed]" : "") << LevelMark(*check) << '\n';
   }
   std::cout.flush();
 }
@@ -65,7 +75,8 @@ std::string Rerun(const CheckOutcome& outcome, const CheckContext& context, bool
 
 void PrintReport(const CheckOutcome& outcome, const CheckContext& context, bool underValgrind) {
   std::cout << Padded(CheckResultName(outcome.verdict.result), 9)
-            << Padded(outcome.check->name, NameWidth() + 2) << outcome.check->description << '\n';
+            << Padded(outcome.check->name, NameWidth() + 2) << outcome.check->description
+            << LevelMark(*outcome.check) << '\n';
   if (!outcome.verdict.detail.empty()) std::cout << "         " << outcome.verdict.detail << '\n';
   if (NeedsRerun(outcome.verdict)) {
     std::cout << "         to rerun: " << Rerun(outcome, context, underValgrind) << '\n';
@@ -92,12 +103,33 @@ std::string TallyLine(const Tally& tally) {
          std::to_string(tally.of(CheckResult::Skip)) + " skipped";
 }
 
+// How many checks did not pass without deciding the run, since they are above `decisive`.
+std::size_t ReportedOnly(const std::vector<CheckOutcome>& outcomes, CheckLevel decisive) {
+  std::size_t count = 0;
+  for (const CheckOutcome& outcome : outcomes) {
+    if (!Decides(*outcome.check, decisive) && !Passed(outcome.verdict)) ++count;
+  }
+  return count;
+}
+
+// "SUCCESS: 30 passed, ...", and the robustness checks that did not pass but were reported only.
+std::string VerdictLine(const std::vector<CheckOutcome>& outcomes, CheckLevel decisive) {
+  const std::size_t reportedOnly = ReportedOnly(outcomes, decisive);
+  return std::string(Passed(outcomes, decisive) ? "SUCCESS: " : "FAILURE: ") +
+         TallyLine(Count(outcomes)) +
+         (reportedOnly == 0 ? ""
+                            : "; " + CountText(reportedOnly, "robustness check") +
+                                  " did not pass, reported only (--level robustness makes them "
+                                  "count)");
+}
+
 V JsonReports(const std::vector<CheckOutcome>& outcomes, const CheckContext& context,
               bool underValgrind) {
   std::vector<V> checks;
   for (const CheckOutcome& outcome : outcomes) {
     TraceFields fields = {{"name", V::Word(outcome.check->name)},
                           {"description", V::Word(outcome.check->description)},
+                          {"level", V::Word(CheckLevelName(outcome.check->level))},
                           {"result", V::Word(CheckResultName(outcome.verdict.result))},
                           {"detail", V::Text(outcome.verdict.detail)}};
     if (NeedsRerun(outcome.verdict)) {
@@ -121,6 +153,7 @@ void PrintJson(const ValidateOptions& options, const CheckContext& context,
       {"seed", V::Word(std::to_string(context.seed))},
       {"mode", V::Word(options.inProcess ? "in-process" : "child-process")},
       {"timeout_seconds", V::Double(options.timeoutSeconds)},
+      {"level", V::Word(CheckLevelName(options.level))},
       {"checks", JsonReports(outcomes, context, false)},
   };
   if (memcheck) fields.emplace_back("memcheck", JsonReports(*memcheck, context, true));
@@ -130,7 +163,8 @@ void PrintJson(const ValidateOptions& options, const CheckContext& context,
       {"crashed", V::Int(tally.of(CheckResult::Crash))},
       {"timed_out", V::Int(tally.of(CheckResult::Timeout))},
       {"skipped", V::Int(tally.of(CheckResult::Skip))},
-      {"result", V::Word(Passed(all) ? "SUCCESS" : "FAILURE")},
+      {"reported_only", V::Int(static_cast<std::int64_t>(ReportedOnly(all, options.level)))},
+      {"result", V::Word(Passed(all, options.level) ? "SUCCESS" : "FAILURE")},
   };
   fields.insert(fields.end(), counts.begin(), counts.end());
   std::cout << V::Object(std::move(fields)).ToJson() << std::endl;
@@ -200,12 +234,12 @@ bool WriteReport(const std::string& file, const std::string& plugin, const Valid
   run.mode = options.inProcess ? "in this process"
                                : "each check in a child process (timeout " +
                                      ShortestDouble(options.timeoutSeconds) + " s)";
-  run.verdict = Passed(outcomes) ? "SUCCESS" : "FAILURE";
-  run.tally = TallyLine(Count(outcomes));
+  run.verdict = Passed(outcomes, options.level) ? "SUCCESS" : "FAILURE";
+  run.tally = VerdictLine(outcomes, options.level).substr(run.verdict.size() + 2);
   for (const CheckOutcome& outcome : outcomes) {
     ValidationRow row;
     row.name = outcome.check->name;
-    row.description = outcome.check->description;
+    row.description = outcome.check->description + LevelMark(*outcome.check);
     row.result = CheckResultName(outcome.verdict.result);
     row.detail = outcome.verdict.detail;
     row.command = RerunCommand(plugin, *outcome.check, seed);
@@ -229,6 +263,92 @@ bool WriteReport(const std::string& file, const std::string& plugin, const Valid
 std::uint64_t DrawSeed() {
   std::random_device device;
   return (std::uint64_t{device()} << 32) ^ device();
+}
+
+// The usage error in the options, said on standard error, as the exit status; 0 when there is
+// none, with the selected checks in `checks`.
+int UsageProblem(const ValidateOptions& options, std::vector<const ValidationCheck*>& checks) {
+  try {
+    checks = SelectChecks(options.include, options.exclude);
+  } catch (const SelectionError& error) {
+    std::cerr << "ai-host: " << error.what() << std::endl;
+    return kExitUsage;
+  }
+  if (!(options.timeoutSeconds > 0.0) || options.timeoutSeconds > 86400.0) {
+    std::cerr << "ai-host: --timeout must be a number of seconds above 0 (and at most a day)"
+              << std::endl;
+    return kExitUsage;
+  }
+  if (!options.list && options.plugin.empty()) {
+    std::cerr << "ai-host: validate needs PLUGIN, a configuration name or a library path (see "
+                 "ai-host validate --help)"
+              << std::endl;
+    return kExitUsage;
+  }
+  return 0;
+}
+
+// The library to validate, or empty after saying on standard error why there is none.
+std::string PluginToValidate(const ValidateOptions& options, const PluginLocator& locator) {
+  std::string plugin;
+  try {
+    plugin = locator.Resolve(options.plugin);
+  } catch (const LocateError& error) {
+    std::cerr << "ai-host: " << error.what() << std::endl;
+    return "";
+  }
+  std::error_code error;
+  if (!fs::is_regular_file(plugin, error)) {
+    std::cerr << "ai-host: " << plugin << ": no such file; build the plug-in or check the path"
+              << std::endl;
+    return "";
+  }
+  return plugin;
+}
+
+RunSettings SettingsOf(const ValidateOptions& options) {
+  RunSettings settings;
+  settings.inProcess = options.inProcess;
+  settings.timeout =
+      std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000));
+  const unsigned cores = std::thread::hardware_concurrency();
+  settings.jobs = options.jobs != 0 ? options.jobs : std::clamp<std::size_t>(cores, 1, kInFlightSlots);
+  return settings;
+}
+
+// Whether the checks can run: the report file is writable (found out before the checks run, not
+// after), --memcheck can run, and the library loads and starts. Says on standard error why not.
+bool ReadyToRun(const ValidateOptions& options, const RunSettings& settings,
+                const std::string& plugin) {
+  if (!options.report.empty() &&
+      !std::ofstream(options.report, std::ios::binary | std::ios::trunc)) {
+    std::cerr << "ai-host: --report " << options.report
+              << ": cannot write the file; check that its folder exists" << std::endl;
+    return false;
+  }
+  if (options.memcheck && kBuiltWithSanitizer) {
+    std::cerr << "ai-host: --memcheck needs an ai-host built without sanitizers (valgrind cannot "
+                 "run one that has them)"
+              << std::endl;
+    return false;
+  }
+  const std::string loadProblem = LoadProblem(plugin, settings);
+  if (!loadProblem.empty()) {
+    std::cerr << "ai-host: " << loadProblem << std::endl;
+    return false;
+  }
+  return true;
+}
+
+void PrintHeading(const ValidateOptions& options, const RunSettings& settings,
+                  const CheckContext& context, std::size_t checks) {
+  std::cout << "validating " << context.pluginPath << ": " << CountText(checks, "check") << ", "
+            << (options.inProcess
+                    ? std::string("in this process")
+                    : "each in a child process (timeout " +
+                          ShortestDouble(options.timeoutSeconds) + " s, " +
+                          std::to_string(std::min(settings.jobs, checks)) + " at a time)")
+            << ", seed " << context.seed << std::endl;
 }
 
 }  // namespace
@@ -270,6 +390,19 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
   validate->add_flag("--in-process", options.inProcess,
                      "run the checks in this process, for a debugger; a crash then ends the run");
   validate
+      ->add_option("--jobs,-j", options.jobs,
+                   "checks run at the same time, each in its child process (default: one a core)")
+      ->type_name("N")
+      ->check(CLI::Range(std::size_t{1}, kInFlightSlots));
+  validate
+      ->add_option("--level", options.level,
+                   "the highest level of checks whose failure fails the run: contract (the "
+                   "default; robustness checks are run and reported only) or robustness")
+      ->type_name("LEVEL")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, CheckLevel>{{"contract", CheckLevel::Contract},
+                                            {"robustness", CheckLevel::Robustness}}));
+  validate
       ->add_option("--timeout", options.timeoutSeconds,
                    "seconds a check may take in its child process before it is TIMEOUT "
                    "(default 10)")
@@ -283,8 +416,11 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
       "Each check runs in a child process of its own (unless --in-process), so a crash shows as "
       "CRASH and a hang as TIMEOUT instead of ending the run. Results: PASS, FAIL, CRASH, "
       "TIMEOUT, SKIP; each FAIL, CRASH and TIMEOUT names what was going on and the command that "
-      "reruns it alone; then one line, SUCCESS (nothing failed, crashed or timed out) or "
-      "FAILURE. A file that cannot be loaded, or lacks IPCProcessMsg, is one error.\n" +
+      "reruns it alone; then one line, SUCCESS (no check of the --level failed, crashed or timed "
+      "out) or FAILURE. Contract checks hold a plug-in to the protocol; robustness checks "
+      "([robustness] in --list) to what it does when a host breaks a host rule. A file that "
+      "cannot be loaded, lacks IPCProcessMsg, or crashes or hangs in IPC_MSG_INIT is one "
+      "error.\n" +
       LocatorHelp(locator) +
       "Exit status: 0 on SUCCESS, 1 on FAILURE or an error, 2 on a usage error (also when the "
       "selection is empty).");
@@ -293,70 +429,17 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
 
 int Validate(const ValidateOptions& options, const PluginLocator& locator) {
   std::vector<const ValidationCheck*> checks;
-  try {
-    checks = SelectChecks(options.include, options.exclude);
-  } catch (const SelectionError& error) {
-    std::cerr << "ai-host: " << error.what() << std::endl;
-    return kExitUsage;
-  }
-  if (!(options.timeoutSeconds > 0.0) || options.timeoutSeconds > 86400.0) {
-    std::cerr << "ai-host: --timeout must be a number of seconds above 0 (and at most a day)"
-              << std::endl;
-    return kExitUsage;
-  }
+  if (const int refused = UsageProblem(options, checks)) return refused;
   if (options.list) {
     PrintList(checks, options.json);
     return kExitSuccess;
   }
-  if (options.plugin.empty()) {
-    std::cerr << "ai-host: validate needs PLUGIN, a configuration name or a library path (see "
-                 "ai-host validate --help)"
-              << std::endl;
-    return kExitUsage;
-  }
-  std::string plugin;
-  try {
-    plugin = locator.Resolve(options.plugin);
-  } catch (const LocateError& error) {
-    std::cerr << "ai-host: " << error.what() << std::endl;
-    return kExitFailure;
-  }
-  std::error_code error;
-  if (!fs::is_regular_file(plugin, error)) {
-    std::cerr << "ai-host: " << plugin << ": no such file; build the plug-in or check the path"
-              << std::endl;
-    return kExitFailure;
-  }
-  // A report path that cannot be written fails before the checks run, not after.
-  if (!options.report.empty() &&
-      !std::ofstream(options.report, std::ios::binary | std::ios::trunc)) {
-    std::cerr << "ai-host: --report " << options.report
-              << ": cannot write the file; check that its folder exists" << std::endl;
-    return kExitFailure;
-  }
-  CheckContext context{plugin, options.seedGiven ? options.seed : DrawSeed()};
-  RunSettings settings;
-  settings.inProcess = options.inProcess;
-  settings.timeout =
-      std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000));
-  if (options.memcheck && kBuiltWithSanitizer) {
-    std::cerr << "ai-host: --memcheck needs an ai-host built without sanitizers (valgrind cannot "
-                 "run one that has them)"
-              << std::endl;
-    return kExitFailure;
-  }
-  const std::string loadProblem = LoadProblem(plugin, settings);
-  if (!loadProblem.empty()) {
-    std::cerr << "ai-host: " << loadProblem << std::endl;
-    return kExitFailure;
-  }
-  if (!options.json) {
-    std::cout << "validating " << plugin << ": " << CountText(checks.size(), "check") << ", "
-              << (options.inProcess ? "in this process"
-                                    : "each in a child process (timeout " +
-                                          ShortestDouble(options.timeoutSeconds) + " s)")
-              << ", seed " << context.seed << std::endl;
-  }
+  const std::string plugin = PluginToValidate(options, locator);
+  if (plugin.empty()) return kExitFailure;
+  const CheckContext context{plugin, options.seedGiven ? options.seed : DrawSeed()};
+  const RunSettings settings = SettingsOf(options);
+  if (!ReadyToRun(options, settings, plugin)) return kExitFailure;
+  if (!options.json) PrintHeading(options, settings, context, checks.size());
   const auto outcomes = RunChecks(
       checks, context, settings,
       options.json
@@ -369,12 +452,12 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
   if (options.json) {
     PrintJson(options, context, outcomes, memcheck);
   } else {
-    std::cout << (Passed(all) ? "SUCCESS: " : "FAILURE: ") << TallyLine(Count(all)) << std::endl;
+    std::cout << VerdictLine(all, options.level) << std::endl;
   }
   if (!options.report.empty() && !WriteReport(options.report, plugin, options, context.seed, all)) {
     return kExitFailure;
   }
-  return Passed(all) ? kExitSuccess : kExitFailure;
+  return Passed(all, options.level) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace aihost
