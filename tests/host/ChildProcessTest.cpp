@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "host/validation/ChildProcess.h"
 #include "host/validation/InFlight.h"
@@ -92,6 +94,41 @@ TEST(ChildProcess, LongDetailsArriveWhole) {
       },
       5s);
   EXPECT_EQ(outcome.detail.size(), 200000u);
+}
+
+// Several at a time: each verdict is handed over in the order of the work, although later work
+// ends first, and each child's crash names what that child, not another, had in flight.
+TEST(ChildProcess, ParallelWorkIsHandedOverInOrderWithItsOwnNote) {
+  std::vector<std::function<CheckVerdict()>> work;
+  work.emplace_back([]() -> CheckVerdict {
+    aihost::NoteInFlight("first");
+    usleep(100 * 1000);
+    std::abort();
+  });
+  work.emplace_back([]() -> CheckVerdict {
+    aihost::NoteInFlight("second");
+    std::abort();
+  });
+  work.emplace_back([] { return CheckVerdict{CheckResult::Pass, ""}; });
+  work.emplace_back([]() -> CheckVerdict {
+    for (;;) pause();
+  });
+  work.emplace_back([] { return CheckVerdict{CheckResult::Skip, "last"}; });
+  for (const std::size_t jobs : {1u, 3u, 8u}) {
+    std::vector<std::size_t> order;
+    std::vector<CheckVerdict> verdicts;
+    aihost::RunInChildProcesses(work, jobs, 500ms, [&](std::size_t index, CheckVerdict verdict) {
+      order.push_back(index);
+      verdicts.push_back(std::move(verdict));
+    });
+    ASSERT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4})) << jobs;
+    EXPECT_EQ(verdicts[0].result, CheckResult::Crash);
+    EXPECT_EQ(verdicts[0].detail.substr(verdicts[0].detail.rfind(' ') + 1), "first") << jobs;
+    EXPECT_EQ(verdicts[1].detail.substr(verdicts[1].detail.rfind(' ') + 1), "second") << jobs;
+    EXPECT_EQ(verdicts[2].result, CheckResult::Pass);
+    EXPECT_EQ(verdicts[3].result, CheckResult::Timeout);
+    EXPECT_EQ(verdicts[4].detail, "last");
+  }
 }
 
 }  // namespace
