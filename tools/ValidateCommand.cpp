@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -39,8 +39,9 @@ std::string Padded(const std::string& text, std::size_t width) {
 
 // " [robustness]" for a check of that level; nothing for the contract.
 std::string LevelMark(const ValidationCheck& check) {
-  return check.level == CheckLevel::Contract ? ""
-                                             : std::string(" [") + CheckLevelName(check.level) + "]";
+  return check.level == CheckLevel::Contract
+             ? ""
+             : std::string(" [") + CheckLevelName(check.level) + "]";
 }
 
 void PrintList(const std::vector<const ValidationCheck*>& checks, bool json) {
@@ -91,7 +92,8 @@ struct Tally {
 
 Tally Count(const std::vector<CheckOutcome>& outcomes) {
   Tally tally;
-  for (const CheckOutcome& outcome : outcomes) ++tally.counts[static_cast<int>(outcome.verdict.result)];
+  for (const CheckOutcome& outcome : outcomes)
+    ++tally.counts[static_cast<int>(outcome.verdict.result)];
   return tally;
 }
 
@@ -312,7 +314,8 @@ RunSettings SettingsOf(const ValidateOptions& options) {
   settings.timeout =
       std::chrono::milliseconds(static_cast<long long>(options.timeoutSeconds * 1000));
   const unsigned cores = std::thread::hardware_concurrency();
-  settings.jobs = options.jobs != 0 ? options.jobs : std::clamp<std::size_t>(cores, 1, kInFlightSlots);
+  settings.jobs =
+      options.jobs != 0 ? options.jobs : std::clamp<std::size_t>(cores, 1, kInFlightSlots);
   return settings;
 }
 
@@ -345,9 +348,8 @@ void PrintHeading(const ValidateOptions& options, const RunSettings& settings,
   std::cout << "validating " << context.pluginPath << ": " << CountText(checks, "check") << ", "
             << (options.inProcess
                     ? std::string("in this process")
-                    : "each in a child process (timeout " +
-                          ShortestDouble(options.timeoutSeconds) + " s, " +
-                          std::to_string(std::min(settings.jobs, checks)) + " at a time)")
+                    : "each in a child process (timeout " + ShortestDouble(options.timeoutSeconds) +
+                          " s, " + std::to_string(std::min(settings.jobs, checks)) + " at a time)")
             << ", seed " << context.seed << std::endl;
 }
 
@@ -399,9 +401,8 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
                    "the highest level of checks whose failure fails the run: contract (the "
                    "default; robustness checks are run and reported only) or robustness")
       ->type_name("LEVEL")
-      ->transform(CLI::CheckedTransformer(
-          std::map<std::string, CheckLevel>{{"contract", CheckLevel::Contract},
-                                            {"robustness", CheckLevel::Robustness}}));
+      ->transform(CLI::CheckedTransformer(std::map<std::string, CheckLevel>{
+          {"contract", CheckLevel::Contract}, {"robustness", CheckLevel::Robustness}}));
   validate
       ->add_option("--timeout", options.timeoutSeconds,
                    "seconds a check may take in its child process before it is TIMEOUT "

@@ -108,8 +108,9 @@ void OwnEditsGiveAcceptedPlan(const CheckContext& context) {
 // Parameter texts of the grammar: any bytes but NUL, quotes doubled, and the blanks the plug-in
 // must take inside a parameter (blank, tab, line end).
 const char* const kOtherParameters[] = {
-    "", "0", "-12.5e3", "x", "a\"b", "\"", ", ", ")", "(", "a, b)", "Kick(\"1\")", "\xC3\xA9\xFF",
-    " ", "a b", "\t", "1\n2", " 1 ", "\r\n", "\v\f"};
+    "",   "0",    "-12.5e3", "x",           "a\"b",         "\"", ", ",
+    ")",  "(",    "a, b)",   "Kick(\"1\")", "\xC3\xA9\xFF", " ",  "a b",
+    "\t", "1\n2", " 1 ",     "\r\n",        "\v\f"};
 
 HostPlan WithEveryParameter(HostPlan plan, const std::string& parameter) {
   for (HostSkill& skill : plan) {

@@ -6,10 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -177,8 +177,8 @@ std::vector<std::pair<std::size_t, CheckVerdict>> WaitForSome(std::vector<Runnin
     pollers.push_back({child.fd, POLLIN, 0});
   }
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now());
-  const int ready = poll(pollers.data(), pollers.size(), static_cast<int>(std::max<long long>(
-                                                             0, left.count() + 1)));
+  const int ready = poll(pollers.data(), pollers.size(),
+                         static_cast<int>(std::max<long long>(0, left.count() + 1)));
   const bool failed = ready < 0 && errno != EINTR;
   std::vector<std::pair<std::size_t, CheckVerdict>> done;
   for (std::size_t i = running.size(); i-- > 0;) {

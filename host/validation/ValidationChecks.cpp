@@ -20,10 +20,9 @@ const char* CheckLevelName(CheckLevel level) {
 const std::vector<ValidationCheck>& ValidationChecks() {
   static const std::vector<ValidationCheck> checks = [] {
     std::vector<ValidationCheck> all;
-    for (auto group :
-         {ExportChecks, LoadTimeChecks, LifecycleChecks, PlanRequestChecks, AcceptedPlanTextChecks,
-          ReleasedPlanTextChecks, PluginWorldRefreshChecks, HostileHostChecks, ReentryChecks,
-          HeapChecks}) {
+    for (auto group : {ExportChecks, LoadTimeChecks, LifecycleChecks, PlanRequestChecks,
+                       AcceptedPlanTextChecks, ReleasedPlanTextChecks, PluginWorldRefreshChecks,
+                       HostileHostChecks, ReentryChecks, HeapChecks}) {
       for (const ValidationCheck& check : group()) all.push_back(check);
     }
     return all;

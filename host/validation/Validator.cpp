@@ -81,10 +81,9 @@ std::vector<CheckOutcome> RunChecks(const std::vector<const ValidationCheck*>& c
   for (const ValidationCheck* check : checks) {
     work.emplace_back([check, &context] { return RunCheckHere(*check, context); });
   }
-  RunInChildProcesses(work, settings.jobs, settings.timeout,
-                      [&](std::size_t index, CheckVerdict verdict) {
-                        report(*checks[index], std::move(verdict));
-                      });
+  RunInChildProcesses(
+      work, settings.jobs, settings.timeout,
+      [&](std::size_t index, CheckVerdict verdict) { report(*checks[index], std::move(verdict)); });
   return outcomes;
 }
 
@@ -114,10 +113,10 @@ CheckVerdict LoadAndStart(const std::string& path) {
 }  // namespace
 
 std::string LoadProblem(const std::string& path, const RunSettings& settings) {
-  const CheckVerdict verdict = settings.inProcess
-                                   ? LoadAndStart(path)
-                                   : RunInChildProcess([&path] { return LoadAndStart(path); },
-                                                       settings.timeout);
+  const CheckVerdict verdict =
+      settings.inProcess
+          ? LoadAndStart(path)
+          : RunInChildProcess([&path] { return LoadAndStart(path); }, settings.timeout);
   const std::string why =
       " (every check but exports-only-entry-point and no-load-time-code needs a library that "
       "loads and starts)";
@@ -125,7 +124,8 @@ std::string LoadProblem(const std::string& path, const RunSettings& settings) {
     case CheckResult::Pass:
     case CheckResult::Skip: return "";
     case CheckResult::Fail: return verdict.detail;
-    case CheckResult::Crash: return path + ": loading and starting it crashed: " + verdict.detail + why;
+    case CheckResult::Crash:
+      return path + ": loading and starting it crashed: " + verdict.detail + why;
     case CheckResult::Timeout:
       return path + ": loading and starting it did not finish: " + verdict.detail + why;
   }

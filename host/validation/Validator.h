@@ -43,8 +43,8 @@ struct RunSettings {
 // Runs the checks and reports each, in the order given, as soon as it and those before it are
 // done. The detail of a randomised check that did not pass names the seed to rerun it with.
 std::vector<CheckOutcome> RunChecks(const std::vector<const ValidationCheck*>& checks,
-                                   const CheckContext& context, const RunSettings& settings,
-                                   const std::function<void(const CheckOutcome&)>& onReport);
+                                    const CheckContext& context, const RunSettings& settings,
+                                    const std::function<void(const CheckOutcome&)>& onReport);
 
 // PASS or SKIP.
 bool Passed(const CheckVerdict& verdict);

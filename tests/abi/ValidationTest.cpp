@@ -23,8 +23,8 @@ inline void PrintTo(const ValidationCheck& check, std::ostream* out) { *out << c
 namespace {
 
 using aihost::CheckContext;
-using aihost::CheckVerdict;
 using aihost::CheckResult;
+using aihost::CheckVerdict;
 using aihost::ValidationCheck;
 
 using CheckOnPlugin = std::tuple<BuiltPlugin, ValidationCheck>;

@@ -14,8 +14,8 @@
 
 namespace {
 
-using aihost::CheckVerdict;
 using aihost::CheckResult;
+using aihost::CheckVerdict;
 using aihost::RunInChildProcess;
 using namespace std::chrono_literals;
 

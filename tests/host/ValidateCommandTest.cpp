@@ -57,8 +57,8 @@ class BuiltPluginsPass : public testing::TestWithParam<BuiltPlugin> {};
 TEST_P(BuiltPluginsPass, EveryCheckOfBothLevelsInChildProcessesAndInProcess) {
   const std::size_t checks = aihost::ValidationChecks().size();
   for (const bool inProcess : {false, true}) {
-    std::vector<std::string> arguments = {"validate", GetParam().path, "--seed", "7", "--level",
-                                          "robustness"};
+    std::vector<std::string> arguments = {"validate", GetParam().path, "--seed",
+                                          "7",        "--level",       "robustness"};
     if (inProcess) arguments.push_back("--in-process");
     const ProgramResult result = RunAiHost(arguments);
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
@@ -145,14 +145,15 @@ const KnownBad kKnownBad[] = {
      "request 1 (plan text 'Dribble(\"1\")', status 3): 1 IPC_MSG_EDIT_PLAN call after reading a "
      "plan text with an unknown skill name",
      true},
-    {"logs-at-wrong-level", "plan-request-slot-rules", "FAIL",
-     "IPC_MSG_LOG must carry the level 2", true},
+    {"logs-at-wrong-level", "plan-request-slot-rules", "FAIL", "IPC_MSG_LOG must carry the level 2",
+     true},
     {"inserts-unknown-skill", "own-edits-give-accepted-plan", "FAIL",
      "request 2 (status 3) refused the plan text 'Shoot(\"1\")', which the plug-in's own edit "
      "texts made from ''",
      true},
     {"refuses-line-break-in-parameter", "accepted-plan-stays-accepted", "FAIL",
-     "the plug-in refused the plan text 'GoToPoint(\"\\x09\", \"\\x09\"), Kick(\"\\x09\")', though it "
+     "the plug-in refused the plan text 'GoToPoint(\"\\x09\", \"\\x09\"), Kick(\"\\x09\")', though "
+     "it "
      "accepted 'GoToPoint(\"1.5\", \"-2\"), Kick(\"10\")'",
      true},
     {"reads-text-after-release", "text-not-read-after-release", "CRASH",
@@ -217,8 +218,8 @@ class KnownBadPlugin : public testing::TestWithParam<KnownBad> {};
 
 TEST_P(KnownBadPlugin, FailsTheCheckThatCatchesItsFault) {
   const KnownBad& bad = GetParam();
-  const ProgramResult result = RunAiHost(
-      {"validate", FixturePlugin(bad.fixture), "--seed", "42", "--level", "robustness"});
+  const ProgramResult result =
+      RunAiHost({"validate", FixturePlugin(bad.fixture), "--seed", "42", "--level", "robustness"});
   EXPECT_EQ(result.exitStatus, 1) << result.out;
   const auto results = Results(result);
   ASSERT_EQ(results.count(bad.check), 1u) << result.out;
@@ -407,13 +408,15 @@ TEST(ValidateCommand, ListsAndSelectsChecksByName) {
   std::vector<std::string> robustness;
   for (const std::string& line : all.OutLines()) {
     const std::string mark = " [robustness]";
-    if (line.size() > mark.size() && line.compare(line.size() - mark.size(), mark.size(), mark) == 0)
+    if (line.size() > mark.size() &&
+        line.compare(line.size() - mark.size(), mark.size(), mark) == 0)
       robustness.push_back(line.substr(0, line.find(' ')));
   }
   EXPECT_EQ(robustness,
             (std::vector<std::string>{"hostile-changing-counts", "hostile-long-plan-text",
                                       "hostile-random-plan-text", "reentrant-calls-harmless"}));
-  const ProgramResult json = RunAiHost({"validate", "--list", "--json", "--include", "reentrant-*"});
+  const ProgramResult json =
+      RunAiHost({"validate", "--list", "--json", "--include", "reentrant-*"});
   EXPECT_NE(json.out.find(R"("randomised":false,"level":"robustness"})"), std::string::npos)
       << json.out;
   const ProgramResult hostile =
