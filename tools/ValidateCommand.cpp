@@ -353,6 +353,24 @@ void PrintHeading(const ValidateOptions& options, const RunSettings& settings,
             << ", seed " << context.seed << std::endl;
 }
 
+// The last line (or the JSON document) and the HTML report; the exit status.
+int Conclude(const ValidateOptions& options, const CheckContext& context,
+             const std::vector<CheckOutcome>& outcomes,
+             const std::optional<std::vector<CheckOutcome>>& memcheck) {
+  std::vector<CheckOutcome> all = outcomes;
+  if (memcheck) all.insert(all.end(), memcheck->begin(), memcheck->end());
+  if (options.json) {
+    PrintJson(options, context, outcomes, memcheck);
+  } else {
+    std::cout << VerdictLine(all, options.level) << std::endl;
+  }
+  if (!options.report.empty() &&
+      !WriteReport(options.report, context.pluginPath, options, context.seed, all)) {
+    return kExitFailure;
+  }
+  return Passed(all, options.level) ? kExitSuccess : kExitFailure;
+}
+
 }  // namespace
 
 CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
@@ -448,17 +466,7 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
           : [&context](const CheckOutcome& outcome) { PrintReport(outcome, context, false); });
   std::optional<std::vector<CheckOutcome>> memcheck;
   if (options.memcheck) memcheck = RunUnderMemcheck(checks, context, settings, !options.json);
-  std::vector<CheckOutcome> all = outcomes;
-  if (memcheck) all.insert(all.end(), memcheck->begin(), memcheck->end());
-  if (options.json) {
-    PrintJson(options, context, outcomes, memcheck);
-  } else {
-    std::cout << VerdictLine(all, options.level) << std::endl;
-  }
-  if (!options.report.empty() && !WriteReport(options.report, plugin, options, context.seed, all)) {
-    return kExitFailure;
-  }
-  return Passed(all, options.level) ? kExitSuccess : kExitFailure;
+  return Conclude(options, context, outcomes, memcheck);
 }
 
 }  // namespace aihost

@@ -1,6 +1,7 @@
-// Selects protocol checks by name and runs them, each in a child process of its own or, for a
-// debugger, in this process. POSIX only (shell patterns, fork): on Windows, where the library is
-// built without it, RunCheckHere (ValidationCheck.h) runs a check in the calling process.
+// Selects protocol checks by name and runs them, each in a child process of its own (several at
+// a time) or, for a debugger, in this process. POSIX only (shell patterns, fork): on Windows,
+// where the library is built without it, RunCheckHere (ValidationCheck.h) runs a check in the
+// calling process.
 #pragma once
 
 #include <chrono>
