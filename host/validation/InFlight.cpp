@@ -13,7 +13,9 @@ namespace {
 constexpr std::size_t kNoteBytes = 2048;
 // The slot this process notes into, within `shared`.
 char* note = nullptr;
+#if !defined(_WIN32)
 char* shared = nullptr;
+#endif
 
 }  // namespace
 
