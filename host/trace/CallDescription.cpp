@@ -169,4 +169,15 @@ CallDescription DescribeCall(const CallRecord& call, const HostScript& script) {
   return out;
 }
 
+std::string CallText(const CallDescription& call) {
+  std::string line = call.message + "(";
+  AppendTextFields(line, call.slots);
+  line += ")";
+  if (!call.answer.empty()) {
+    line += " -> ";
+    AppendTextFields(line, call.answer);
+  }
+  return line;
+}
+
 }  // namespace aihost

@@ -41,6 +41,14 @@ std::string Answers(const HostScript& answers) {
   return text;
 }
 
+// "  expect_plan (line 14): met", or missed with what was expected and what came.
+std::string ExpectationLine(const ExpectationOutcome& outcome) {
+  std::string line = "  " + outcome.key + " (line " + std::to_string(outcome.line) + "): ";
+  if (outcome.met) return line + "met";
+  return line + "missed: expected " + Printable(outcome.expected) + ", came " +
+         Printable(outcome.actual);
+}
+
 class TextTrace : public Trace {
  public:
   explicit TextTrace(std::ostream& out) : out_(out) {}
@@ -72,14 +80,7 @@ class TextTrace : public Trace {
   }
 
   void Called(const CallDescription& call, const SentMessage&) override {
-    std::string line = "    " + call.message + "(";
-    AppendTextFields(line, call.slots);
-    line += ")";
-    if (!call.answer.empty()) {
-      line += " -> ";
-      AppendTextFields(line, call.answer);
-    }
-    Line(line);
+    Line("    " + CallText(call));
   }
 
   void CycleEnd(const CycleReport& report) override {
@@ -97,6 +98,7 @@ class TextTrace : public Trace {
          Printable(DescribePlanDiff(report.planBefore, report.hostPlan,
                                     DiffPlans(report.planBefore, report.hostPlan))));
     Line("  host plan: " + PlanLine(report.hostPlan));
+    for (const ExpectationOutcome& outcome : report.expectations) Line(ExpectationLine(outcome));
   }
 
   void End(const RunSummary& summary) override {

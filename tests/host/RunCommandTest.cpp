@@ -324,4 +324,21 @@ TEST(RunCommand, HelpDescribesScenariosAndWherePluginsAreFound) {
   }
 }
 
+// `run` shows each expectation of a cycle as met or missed, and still exits 0: judging is `test`'s.
+TEST(RunCommand, ShowsEachExpectationAsMetOrMissed) {
+  if (BuiltPluginPath("turn-once").empty()) GTEST_SKIP() << "turn-once not built";
+  ScratchFolder folder;
+  const std::string scenario =
+      folder.Write("s.toml",
+                   "plugin = \"turn-once\"\n[[cycle]]\nsend = [\"plan\"]\nstatus = 3\n"
+                   "expect_log = [\"Planning action ~!\"]\nexpect_no_edit_text = true\n");
+  const ProgramResult result = RunAiHost({"run", scenario});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(Contains(result.OutLines(), "  expect_log (line 5): met")) << result.out;
+  EXPECT_TRUE(Contains(result.OutLines(),
+                       "  expect_no_edit_text (line 6): missed: expected no edit text, came "
+                       "'insert -1 Turn(\"75.0\")'"))
+      << result.out;
+}
+
 }  // namespace
