@@ -68,10 +68,12 @@ class ReportFile {
   bool wanted() const { return !path_.empty(); }
   bool opened() const { return out_.is_open(); }
   const std::string& path() const { return path_; }
+  // Where the report writes its page as the run goes.
+  std::ostream& stream() { return out_; }
 
-  // Writes the page and names the file on stderr (stdout holds the trace); false on failure.
-  bool Write(const HtmlReport& report) {
-    out_ << report.Page();
+  // Ends the page and names the file on stderr (stdout holds the trace); false on failure.
+  bool Write(HtmlReport& report) {
+    report.Finish();
     out_.close();
     if (!out_) return false;
     std::error_code error;
@@ -106,6 +108,11 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& options, const PluginLocator&
                   "also write the run as one self-contained HTML page (the pitch of each cycle, "
                   "the plan diffs, the host calls), to open in a browser")
       ->type_name("FILE.html");
+  run->add_option("--whole-plan-every", options.wholePlanEvery,
+                  "the trace shows each cycle's change to the host's plan, and the whole plan at "
+                  "the start and the end; also show it after every N cycles (1: every cycle)")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("N");
   run->footer(std::string(kScenarioHelp) + "\n" + LocatorHelp(locator) +
               "Exit status: 0 when the scenario ran to its end, 1 on an error (file, plug-in, a "
               "crash or an exception out of the plug-in), 2 on a usage error.");
@@ -125,9 +132,11 @@ std::string LoadFailure(const LoadError& error, const RunOptions& options,
 // Plays the scenario with the trace on stdout and, when asked, the report beside it.
 int Play(const RunOptions& options, const Scenario& scenario, PluginLibrary library,
          ReportFile& reportFile) {
-  const std::unique_ptr<Trace> terminal =
-      options.trace == "json" ? MakeJsonTrace(std::cout) : MakeTextTrace(std::cout);
-  HtmlReport report;
+  const TraceOptions traceOptions{options.wholePlanEvery};
+  const std::unique_ptr<Trace> terminal = options.trace == "json"
+                                              ? MakeJsonTrace(std::cout, traceOptions)
+                                              : MakeTextTrace(std::cout, traceOptions);
+  HtmlReport report(reportFile.stream());
   TraceFanOut trace(reportFile.wanted() ? std::vector<Trace*>{terminal.get(), &report}
                                         : std::vector<Trace*>{terminal.get()});
   ScenarioRunner runner(scenario, std::move(library), trace);
