@@ -33,8 +33,8 @@ SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp", ".inc")
 # Clashes known and allowed, each with its reason. One that no longer clashes fails the check,
 # so that the list stays true.
 TYPE_EXCEPTIONS = {
-    # checker/CheckReport.h and host/validation/Validator.h
-    "CheckReport": "renamed by the validation work",
+    # host/validation/AcceptedPlanTextChecks.cpp and host/validation/ReentryChecks.cpp
+    "RequestSeen": "renamed by the validation work",
 }
 FILE_EXCEPTIONS = {}
 
