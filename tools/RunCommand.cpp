@@ -1,7 +1,6 @@
 #include "RunCommand.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -9,9 +8,11 @@
 #include "CrashReport.h"
 #include "ExitCode.h"
 #include "LocatorHelp.h"
+#include "PageFile.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/scenario/ScenarioLoader.h"
 #include "host/scenario/ScenarioRunner.h"
+#include "host/system/RegularFile.h"
 #include "host/trace/HtmlReport.h"
 #include "host/trace/Trace.h"
 #include "host/trace/TraceFanOut.h"
@@ -80,31 +81,27 @@ int Fail(const RunOptions& options, const std::string& message) {
   return kExitFailure;
 }
 
-// The report file, opened before the run so that a path that cannot be written fails at once.
-class ReportFile {
- public:
-  explicit ReportFile(std::string path) : path_(std::move(path)) {
-    if (!path_.empty()) out_.open(path_, std::ios::binary | std::ios::trunc);
+// The page of --report, when asked for: its path is checked before the run, so that a path that
+// cannot be written fails at once, and the page is written whole after it.
+std::optional<PageFile> ReportPage(const RunOptions& options) {
+  if (options.report.empty()) return std::nullopt;
+  try {
+    return PageFile(options.report);
+  } catch (const FileError& error) {
+    throw ScenarioError("--report " + options.report + ": " + error.what());
   }
-  bool wanted() const { return !path_.empty(); }
-  bool opened() const { return out_.is_open(); }
-  const std::string& path() const { return path_; }
+}
 
-  // Writes the page and names the file on stderr (stdout holds the trace); false on failure.
-  bool Write(const HtmlReport& report) {
-    out_ << report.Page();
-    out_.close();
-    if (!out_) return false;
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path_, error);
-    std::cerr << "ai-host: report written to " << (error ? path_ : absolute.string()) << std::endl;
-    return true;
+// Writes the page and names the file on stderr (stdout holds the trace).
+void WritePage(const PageFile& page, const HtmlReport& report, const RunOptions& options) {
+  try {
+    page.Write(report.Page());
+  } catch (const FileError& error) {
+    throw ScenarioError("--report " + options.report + ": " + error.what() +
+                        "; an earlier page there is left as it was");
   }
-
- private:
-  std::string path_;
-  std::ofstream out_;
-};
+  std::cerr << "ai-host: report written to " << page.path() << std::endl;
+}
 
 }  // namespace
 
@@ -127,6 +124,11 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& options, const PluginLocator&
                   "also write the run as one self-contained HTML page (the pitch of each cycle, "
                   "the plan diffs, the host calls), to open in a browser")
       ->type_name("FILE.html");
+  run->add_option("--max-scenario-size", options.maxScenarioSize,
+                  "the largest scenario file to read (default 64MB): a larger one is refused "
+                  "before it is read")
+      ->transform(CLI::AsSizeValue(false))
+      ->type_name("SIZE");
   run->footer(std::string(kScenarioHelp) + "\n" + LocatorHelp(locator) +
               "Exit status: 0 when the scenario ran to its end, 1 on an error (file, plug-in, a "
               "crash or an exception out of the plug-in), 2 on a usage error.");
@@ -136,16 +138,13 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& options, const PluginLocator&
 int RunScenario(const RunOptions& options, const PluginLocator& locator) {
   Scenario scenario;
   std::string plugin;
+  std::optional<PageFile> page;
   try {
-    scenario = LoadScenario(options.scenario);
+    scenario = LoadScenario(options.scenario, options.maxScenarioSize);
     plugin = ChoosePlugin(options, scenario, locator);
+    page = ReportPage(options);
   } catch (const ScenarioError& error) {
     return Fail(options, error.what());
-  }
-  ReportFile reportFile(options.report);
-  if (reportFile.wanted() && !reportFile.opened()) {
-    return Fail(options, "--report " + options.report +
-                             ": cannot write the file; check that its folder exists");
   }
   InstallCrashReport(plugin);
   std::optional<PluginLibrary> library;
@@ -162,8 +161,8 @@ int RunScenario(const RunOptions& options, const PluginLocator& locator) {
   const std::unique_ptr<Trace> terminal =
       options.trace == "json" ? MakeJsonTrace(std::cout) : MakeTextTrace(std::cout);
   HtmlReport report;
-  TraceFanOut trace(reportFile.wanted() ? std::vector<Trace*>{terminal.get(), &report}
-                                        : std::vector<Trace*>{terminal.get()});
+  TraceFanOut trace(page ? std::vector<Trace*>{terminal.get(), &report}
+                         : std::vector<Trace*>{terminal.get()});
   ScenarioRunner runner(scenario, std::move(*library), trace);
   runner.onActivity = SetCrashActivity;
   int status = kExitSuccess;
@@ -173,8 +172,10 @@ int RunScenario(const RunOptions& options, const PluginLocator& locator) {
     report.Fail(error.what());
     status = Fail(options, error.what());
   }
-  if (reportFile.wanted() && !reportFile.Write(report)) {
-    return Fail(options, "--report " + options.report + ": writing the file failed");
+  try {
+    if (page) WritePage(*page, report, options);
+  } catch (const ScenarioError& error) {
+    return Fail(options, error.what());
   }
   return status;
 }

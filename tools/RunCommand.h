@@ -2,9 +2,11 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <string>
 
 #include "host/loading/PluginLocator.h"
+#include "host/scenario/ScenarioLoader.h"
 
 namespace aihost {
 
@@ -13,6 +15,7 @@ struct RunOptions {
   std::string plugin;  // overrides the scenario's; empty: take the scenario's
   std::string trace = "text";
   std::string report;  // where to write the HTML report; empty: none
+  std::uint64_t maxScenarioSize = kDefaultScenarioSizeLimit;  // bytes
 };
 
 // Adds the subcommand and its help to `app`.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -12,6 +10,8 @@
 #include "ExitCode.h"
 #include "LocatorHelp.h"
 #include "Memcheck.h"
+#include "PageFile.h"
+#include "host/system/RegularFile.h"
 #include "host/trace/TraceValue.h"
 #include "host/trace/ValidationReport.h"
 #include "host/validation/CountText.h"
@@ -20,7 +20,6 @@
 namespace aihost {
 namespace {
 
-namespace fs = std::filesystem;
 using V = TraceValue;
 
 std::size_t NameWidth() {
@@ -192,7 +191,7 @@ std::uint64_t ParseSeed(const std::string& text) {
   return seed;
 }
 
-bool WriteReport(const std::string& file, const std::string& plugin, const ValidateOptions& options,
+bool WriteReport(const PageFile& page, const std::string& plugin, const ValidateOptions& options,
                  std::uint64_t seed, const std::vector<CheckReport>& reports) {
   ValidationRun run;
   run.plugin = plugin;
@@ -212,23 +211,110 @@ bool WriteReport(const std::string& file, const std::string& plugin, const Valid
     if (report.check->randomised) row.seed = seed;
     run.rows.push_back(std::move(row));
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << ValidationReportPage(run);
-  out.close();
-  if (!out) {
-    std::cerr << "ai-host: --report " << file << ": cannot write the file; check that its folder "
-              << "exists" << std::endl;
+  try {
+    page.Write(ValidationReportPage(run));
+  } catch (const FileError& error) {
+    std::cerr << "ai-host: --report " << options.report << ": " << error.what()
+              << "; an earlier page there is left as it was" << std::endl;
     return false;
   }
-  std::error_code error;
-  const fs::path absolute = fs::absolute(file, error);
-  std::cerr << "ai-host: report written to " << (error ? file : absolute.string()) << std::endl;
+  std::cerr << "ai-host: report written to " << page.path() << std::endl;
   return true;
+}
+
+// The library to check, resolved and found to be a regular file; empty after saying why not.
+std::string PluginToCheck(const ValidateOptions& options, const PluginLocator& locator) {
+  std::string plugin;
+  try {
+    plugin = locator.Resolve(options.plugin);
+  } catch (const LocateError& error) {
+    std::cerr << "ai-host: " << error.what() << std::endl;
+    return {};
+  }
+  const std::string why = WhyNotARegularFile(plugin);
+  if (why.empty()) return plugin;
+  std::cerr << "ai-host: " << plugin << ": " << why << "; give the path of a plug-in library"
+            << std::endl;
+  return {};
+}
+
+// The page of --report, checked before the checks run rather than after; false after saying why
+// it cannot be written.
+bool OpenReportPage(const ValidateOptions& options, std::optional<PageFile>& page) {
+  if (options.report.empty()) return true;
+  try {
+    page.emplace(options.report);
+    return true;
+  } catch (const FileError& error) {
+    std::cerr << "ai-host: --report " << options.report << ": " << error.what() << std::endl;
+    return false;
+  }
 }
 
 std::uint64_t DrawSeed() {
   std::random_device device;
   return (std::uint64_t{device()} << 32) ^ device();
+}
+
+const char* const kValidateFooter =
+    "Each check runs in a child process of its own (unless --in-process), so a crash shows as "
+    "CRASH and a hang as TIMEOUT instead of ending the run. Results: PASS, FAIL, CRASH, "
+    "TIMEOUT, SKIP; each FAIL, CRASH and TIMEOUT names what was going on and the command that "
+    "reruns it alone; then one line, SUCCESS (nothing failed, crashed or timed out) or "
+    "FAILURE. A file that cannot be loaded, or lacks IPCProcessMsg, is one error.\n";
+const char* const kValidateExitStatus =
+    "Exit status: 0 on SUCCESS, 1 on FAILURE or an error, 2 on a usage error (also when the "
+    "selection is empty).";
+
+// --list, --include, --exclude: which checks.
+void AddSelectionOptions(CLI::App& validate, ValidateOptions& options) {
+  validate.add_flag("--list", options.list,
+                    "list the selected checks with a line on each, and stop");
+  validate
+      .add_option("--include", options.include,
+                  "run only the checks matching NAME (a shell pattern like 'hostile-*'; "
+                  "repeatable)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
+  validate
+      .add_option("--exclude", options.exclude,
+                  "leave out the checks matching NAME (a shell pattern; repeatable)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
+}
+
+// --seed, --memcheck, --in-process, --timeout: how they run.
+void AddRunOptions(CLI::App& validate, ValidateOptions& options) {
+  validate
+      .add_option_function<std::string>(
+          "--seed",
+          [&options](const std::string& seed) {
+            options.seed = ParseSeed(seed);
+            options.seedGiven = true;
+          },
+          "the seed of the randomised checks (default: a new one each run, printed; a "
+          "failure prints the one to rerun it with)")
+      ->type_name("N");
+  validate.add_flag("--memcheck", options.memcheck,
+                    "then run each check once more, alone, under valgrind's memcheck (where "
+                    "valgrind is installed): a memory error or a leak fails the check");
+  validate.add_flag("--in-process", options.inProcess,
+                    "run the checks in this process, for a debugger; a crash then ends the run");
+  validate
+      .add_option("--timeout", options.timeoutSeconds,
+                  "seconds a check may take in its child process before it is TIMEOUT "
+                  "(default 10)")
+      ->type_name("SECONDS");
+}
+
+// --json, --report: what comes out.
+void AddOutputOptions(CLI::App& validate, ValidateOptions& options) {
+  validate.add_flag("--json", options.json, "print one JSON document instead of text, for CI");
+  validate
+      .add_option("--report", options.report,
+                  "also write the check table (result, detail, seed, the command to rerun each) "
+                  "as one self-contained HTML page")
+      ->type_name("FILE.html");
 }
 
 }  // namespace
@@ -240,54 +326,10 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
   validate
       ->add_option("PLUGIN", options.plugin, "the plug-in: a configuration name or a library path")
       ->type_name("PATH|CONFIGURATION");
-  validate->add_flag("--list", options.list,
-                     "list the selected checks with a line on each, and stop");
-  validate
-      ->add_option("--include", options.include,
-                   "run only the checks matching NAME (a shell pattern like 'hostile-*'; "
-                   "repeatable)")
-      ->type_name("NAME")
-      ->allow_extra_args(false);
-  validate
-      ->add_option("--exclude", options.exclude,
-                   "leave out the checks matching NAME (a shell pattern; repeatable)")
-      ->type_name("NAME")
-      ->allow_extra_args(false);
-  validate
-      ->add_option_function<std::string>(
-          "--seed",
-          [&options](const std::string& seed) {
-            options.seed = ParseSeed(seed);
-            options.seedGiven = true;
-          },
-          "the seed of the randomised checks (default: a new one each run, printed; a "
-          "failure prints the one to rerun it with)")
-      ->type_name("N");
-  validate->add_flag("--json", options.json, "print one JSON document instead of text, for CI");
-  validate->add_flag("--memcheck", options.memcheck,
-                     "then run each check once more, alone, under valgrind's memcheck (where "
-                     "valgrind is installed): a memory error or a leak fails the check");
-  validate->add_flag("--in-process", options.inProcess,
-                     "run the checks in this process, for a debugger; a crash then ends the run");
-  validate
-      ->add_option("--timeout", options.timeoutSeconds,
-                   "seconds a check may take in its child process before it is TIMEOUT "
-                   "(default 10)")
-      ->type_name("SECONDS");
-  validate
-      ->add_option("--report", options.report,
-                   "also write the check table (result, detail, seed, the command to rerun each) "
-                   "as one self-contained HTML page")
-      ->type_name("FILE.html");
-  validate->footer(
-      "Each check runs in a child process of its own (unless --in-process), so a crash shows as "
-      "CRASH and a hang as TIMEOUT instead of ending the run. Results: PASS, FAIL, CRASH, "
-      "TIMEOUT, SKIP; each FAIL, CRASH and TIMEOUT names what was going on and the command that "
-      "reruns it alone; then one line, SUCCESS (nothing failed, crashed or timed out) or "
-      "FAILURE. A file that cannot be loaded, or lacks IPCProcessMsg, is one error.\n" +
-      LocatorHelp(locator) +
-      "Exit status: 0 on SUCCESS, 1 on FAILURE or an error, 2 on a usage error (also when the "
-      "selection is empty).");
+  AddSelectionOptions(*validate, options);
+  AddRunOptions(*validate, options);
+  AddOutputOptions(*validate, options);
+  validate->footer(kValidateFooter + LocatorHelp(locator) + kValidateExitStatus);
   return validate;
 }
 
@@ -314,26 +356,9 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
               << std::endl;
     return kExitUsage;
   }
-  std::string plugin;
-  try {
-    plugin = locator.Resolve(options.plugin);
-  } catch (const LocateError& error) {
-    std::cerr << "ai-host: " << error.what() << std::endl;
-    return kExitFailure;
-  }
-  std::error_code error;
-  if (!fs::is_regular_file(plugin, error)) {
-    std::cerr << "ai-host: " << plugin << ": no such file; build the plug-in or check the path"
-              << std::endl;
-    return kExitFailure;
-  }
-  // A report path that cannot be written fails before the checks run, not after.
-  if (!options.report.empty() &&
-      !std::ofstream(options.report, std::ios::binary | std::ios::trunc)) {
-    std::cerr << "ai-host: --report " << options.report
-              << ": cannot write the file; check that its folder exists" << std::endl;
-    return kExitFailure;
-  }
+  const std::string plugin = PluginToCheck(options, locator);
+  std::optional<PageFile> page;
+  if (plugin.empty() || !OpenReportPage(options, page)) return kExitFailure;
   CheckContext context{plugin, options.seedGiven ? options.seed : DrawSeed()};
   RunSettings settings;
   settings.inProcess = options.inProcess;
@@ -371,7 +396,7 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
   } else {
     std::cout << (Passed(all) ? "SUCCESS: " : "FAILURE: ") << TallyLine(Count(all)) << std::endl;
   }
-  if (!options.report.empty() && !WriteReport(options.report, plugin, options, context.seed, all)) {
+  if (page && !WriteReport(*page, plugin, options, context.seed, all)) {
     return kExitFailure;
   }
   return Passed(all) ? kExitSuccess : kExitFailure;
