@@ -13,8 +13,9 @@
 # byte-identical libraries (scripts/check-reproducible compares two).
 include(CheckCXXCompilerFlag)
 
+# The build folder without a trailing '/', as the compiler names its working folder too.
 add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/="
-                    "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=build/")
+                    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
 
 if(NOT AI_HARDENING OR WIN32 OR APPLE)
   return()
