@@ -33,7 +33,8 @@ class CheckedOutputBuffer : public std::streambuf {
 
   // After a failed write the rest is dropped: what follows it could not be read anyway.
   int sync() override {
-    const bool written = error_ == 0 && WriteAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    const bool written =
+        error_ == 0 && WriteAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(buffer_, buffer_ + sizeof buffer_);
     return written ? 0 : -1;
   }

@@ -47,7 +47,8 @@ void ReadAtMost(std::FILE* file, std::uintmax_t limit, std::string& content) {
   for (;;) {
     const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
     content.append(buffer, got);
-    if (content.size() > limit) throw FileTooLarge("is larger than the limit of " + SizeText(limit));
+    if (content.size() > limit)
+      throw FileTooLarge("is larger than the limit of " + SizeText(limit));
     if (got < sizeof buffer) break;
   }
   if (std::ferror(file)) throw FileError("read error: " + ErrnoText(errno));

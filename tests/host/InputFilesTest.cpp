@@ -54,8 +54,9 @@ TEST_F(NamedWithoutASlash, RunLoadsTheFileInTheWorkingFolder) {
 }
 
 TEST_F(NamedWithoutASlash, AScenarioNamesTheFileBesideIt) {
-  here_.Write("s.toml", "plugin = 'libX.so'\nplan = 'Kick(\"1\")'\n[[cycle]]\nsend = ['plan']\n"
-                        "status = 3\n");
+  here_.Write("s.toml",
+              "plugin = 'libX.so'\nplan = 'Kick(\"1\")'\n[[cycle]]\nsend = ['plan']\n"
+              "status = 3\n");
   const ProgramResult result = RunAiHost({"run", "s.toml"}, setting_);
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_TRUE(EndsWith(LastLine(result), "host plan: Kick(\"1\"), Turn(\"75.0\")"))
@@ -108,8 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Fifo",
                 {"run", "@/fifo"},
                 "@/fifo: is a FIFO (a named pipe), not a regular file; give a scenario file"},
-        Refusal{"SymlinkLoop", {"run", "@/loop"}, "@/loop: is in a symlink loop; give a scenario file"},
-        Refusal{"ReadError", {"run", "/proc/self/mem"}, "/proc/self/mem: read error: Input/output error"},
+        Refusal{
+            "SymlinkLoop", {"run", "@/loop"}, "@/loop: is in a symlink loop; give a scenario file"},
+        Refusal{"ReadError",
+                {"run", "/proc/self/mem"},
+                "/proc/self/mem: read error: Input/output error"},
         Refusal{"TooLarge",
                 {"run", "@/large.toml"},
                 "@/large.toml: is 67108865 bytes, larger than the limit of 67108864 bytes; "

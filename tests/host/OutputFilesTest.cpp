@@ -102,7 +102,8 @@ TEST(ReportPage, AFolderWithoutWritePermissionSaysSo) {
   ScratchFolder folder;
   fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
   const std::string page = folder.path() + "/r.html";
-  const ProgramResult result = RunAiHost({"validate", FixturePlugin("faultless"), "--report", page});
+  const ProgramResult result =
+      RunAiHost({"validate", FixturePlugin("faultless"), "--report", page});
   fs::permissions(folder.path(), fs::perms::owner_all);
   EXPECT_EQ(result.err, "ai-host: --report " + page +
                             ": cannot create a file in its folder: Permission denied\n");
@@ -120,8 +121,7 @@ TEST(StandardOutput, AFullDiskEndsWithExit1NamingIt) {
        }) {
     const ProgramResult result = RunAiHost(command, full);
     EXPECT_EQ(result.exitStatus, 1) << command.at(1);
-    EXPECT_EQ(result.err,
-              "ai-host: writing to standard output failed: No space left on device\n");
+    EXPECT_EQ(result.err, "ai-host: writing to standard output failed: No space left on device\n");
   }
 }
 
