@@ -10,12 +10,13 @@
 #
 # Also here, and not optional: the source and build folders are mapped out of what the compiler
 # writes (__FILE__, the debug info), so two builds of one commit in different folders give
-# byte-identical libraries (scripts/check-reproducible compares two).
+# byte-identical libraries (scripts/check-reproducible compares two). Sources are then named as if
+# the tree stood at /usr/src/ai, and the build folder at /usr/src/ai/build (where the default
+# preset puts it); a debugger finds them with `set substitute-path /usr/src/ai <the tree>`.
 include(CheckCXXCompilerFlag)
 
-# The build folder without a trailing '/', as the compiler names its working folder too.
-add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/="
-                    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
+add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/usr/src/ai"
+                    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=/usr/src/ai/build")
 
 if(NOT AI_HARDENING OR WIN32 OR APPLE)
   return()
