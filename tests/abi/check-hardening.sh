@@ -3,11 +3,13 @@
 # (cmake/AiHardening.cmake): check-hardening.sh FILE...
 #   full RELRO      a GNU_RELRO segment, and BIND_NOW (FLAGS BIND_NOW or FLAGS_1 NOW)
 #   stack protector __stack_chk_fail imported
-#   fortify         a __*_chk call imported, unless the file calls none of the functions fortify
-#                   always guards (the printf family) and none with a _chk variant at all
+#   fortify         no call of printf, fprintf, vprintf or vfprintf left unguarded, which GCC
+#                   always turns into their __*_chk forms under -D_FORTIFY_SOURCE=2 (a file that
+#                   calls none of them passes on its compile flags alone)
 #   stack clash, CET  -fstack-clash-protection and -fcf-protection (x86) in the compile options
-#                   that GCC records for each of our compilation units (DW_AT_producer); a clang
-#                   build records none, which the check says
+#                   that GCC records for each of our compilation units (DW_AT_producer)
+# The last three are read from files GCC built: clang records no compile options and fortifies
+# the printf family not at all (it lacks what glibc's wrappers need), which the check says.
 # Each missing item is one line naming the file and the item; the exit status is 1 when any is.
 set -euo pipefail
 status=0
@@ -22,13 +24,14 @@ check_relro() {
     missing "$1" "no BIND_NOW, so RELRO is partial (link with -z now)"
 }
 
-check_imports() {
-  local imports
-  imports=$(nm -D --undefined-only "$1" | awk '{print $2}' | sed 's/@.*//')
-  grep -qx '__stack_chk_fail' <<<"$imports" ||
+check_stack_protector() {
+  nm -D --undefined-only "$1" | awk '{print $2}' | grep -q '^__stack_chk_fail\(@\|$\)' ||
     missing "$1" "no stack protector (compile with -fstack-protector-strong)"
-  if ! grep -Eq '^__[a-z_]+_chk$' <<<"$imports" &&
-    grep -Eqx '(v?f?printf|v?s?n?printf|__printf|syslog)' <<<"$imports"; then
+}
+
+check_fortify() {
+  if nm -D --undefined-only "$1" | awk '{print $2}' | sed 's/@.*//' |
+    grep -Eqx '(printf|fprintf|vprintf|vfprintf)'; then
     missing "$1" "calls printf-family functions unfortified (compile with -D_FORTIFY_SOURCE=2 and optimisation)"
   fi
 }
@@ -43,14 +46,20 @@ every_last_is_not() {
   done <<<"$3"
 }
 
-check_producers() {
+# The options GCC recorded for each of our compilation units; empty for a clang build.
+producers_of() {
+  readelf --debug-dump=info "$1" 2>/dev/null | grep 'DW_AT_producer' | grep 'GNU C' || true
+}
+
+check_gcc_options() {
   local producers
-  producers=$(readelf --debug-dump=info "$1" 2>/dev/null | grep 'DW_AT_producer' | grep 'GNU C' || true)
+  producers=$(producers_of "$1")
   if [ -z "$producers" ]; then
     echo "$1: note: no GCC compile options recorded (a clang build, or no debug info):" \
-      "stack-clash and CET protection not read"
+      "fortify, stack-clash and CET protection not read"
     return
   fi
+  check_fortify "$1"
   every_last_is_not '-f(no-)?stack-clash-protection' -fno-stack-clash-protection "$producers" ||
     missing "$1" "compiled without -fstack-clash-protection"
   if readelf -hW "$1" | grep -Eq 'Machine:.*(X86-64|80386)'; then
@@ -61,8 +70,8 @@ check_producers() {
 
 for file in "$@"; do
   check_relro "$file"
-  check_imports "$file"
-  check_producers "$file"
+  check_stack_protector "$file"
+  check_gcc_options "$file"
 done
 [ "$status" -ne 0 ] || echo "ok: $* hardened"
 exit "$status"

@@ -6,6 +6,6 @@
 extern "C" __attribute__((visibility("default"))) int ai_unhardened_sample(const char* text) {
   char line[64];
   const int length = std::snprintf(line, sizeof line, "%s", text);
-  std::printf("%s\n", line);
+  std::printf("%d: %s\n", length, line);
   return length;
 }
