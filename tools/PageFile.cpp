@@ -56,12 +56,22 @@ void RemoveQuietly(const fs::path& file) {
   fs::remove(file, ignored);
 }
 
+// The file to replace: `path` made absolute, and through a symlink to an existing page the page
+// itself, so that the page is renamed over rather than the link.
+fs::path TargetOf(const std::string& path) {
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(path, error)) && fs::is_regular_file(path, error)) {
+    const fs::path page = fs::canonical(path, error);
+    if (!error) return page;
+  }
+  const fs::path absolute = fs::absolute(path, error);
+  return error ? fs::path(path) : absolute;
+}
+
 }  // namespace
 
 PageFile::PageFile(const std::string& path) {
-  std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
-  target_ = (error ? fs::path(path) : absolute).string();
+  target_ = TargetOf(path).string();
   std::string why = WhyNotReplaceable(target_);
   if (why.empty()) why = WhyNotAFolder(fs::path(target_).parent_path());
   if (!why.empty()) throw FileError(why);

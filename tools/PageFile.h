@@ -18,7 +18,7 @@ class PageFile {
   // the target as it was and no temporary file behind.
   void Write(const std::string& content) const;
 
-  // The target as the user should see it named: absolute.
+  // The file the page replaces, absolute: through a symlink to an existing page, that page.
   const std::string& path() const { return target_; }
 
  private:

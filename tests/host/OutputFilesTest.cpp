@@ -52,6 +52,20 @@ TEST(ReportPage, AFailedRunLeavesTheEarlierPageAsItWas) {
   EXPECT_EQ(FilesIn(folder.path()).size(), 2u) << "a temporary file was left behind";
 }
 
+// A symlink to an earlier page leads to the page, which is replaced; the link stays a link.
+TEST(ReportPage, ThroughASymlinkReplacesThePageItNames) {
+  ScratchFolder folder;
+  const std::string page = folder.Write("pages/r.html", kEarlierPage);
+  const std::string link = folder.path() + "/latest.html";
+  fs::create_symlink("pages/r.html", link);
+  const ProgramResult result =
+      RunAiHost({"run", kKickoff, "--plugin", FixturePlugin("faultless"), "--report", link});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_NE(Read(page), kEarlierPage);
+  EXPECT_EQ(result.ErrLines().back(), "ai-host: report written to " + page);
+}
+
 // Past a file size limit every write fails (EFBIG) as on a full disk, midway through the page.
 TEST(ReportPage, AWriteThatFailsMidwayLeavesNoPartialPage) {
   ScratchFolder folder;
