@@ -38,19 +38,6 @@ fs::path TemporaryBeside(const fs::path& target) {
          ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp");
 }
 
-// Writes `content` to a new file at `file`; the cause on failure, empty on success.
-std::string WriteNewFile(const fs::path& file, const std::string& content) {
-  errno = 0;
-  std::FILE* out = std::fopen(file.string().c_str(), "wb");
-  if (out == nullptr) return "cannot create a file in its folder: " + ErrnoText(errno);
-  const bool written = std::fwrite(content.data(), 1, content.size(), out) == content.size() &&
-                       std::fflush(out) == 0;
-  const int writeError = errno;
-  const bool closed = std::fclose(out) == 0;
-  if (written && closed) return {};
-  return "writing the file failed: " + ErrnoText(written ? errno : writeError);
-}
-
 void RemoveQuietly(const fs::path& file) {
   std::error_code ignored;
   fs::remove(file, ignored);
@@ -70,30 +57,38 @@ fs::path TargetOf(const std::string& path) {
 
 }  // namespace
 
-PageFile::PageFile(const std::string& path) {
-  target_ = TargetOf(path).string();
+PageFile::PageFile(const std::string& path) : target_(TargetOf(path).string()) {
   std::string why = WhyNotReplaceable(target_);
   if (why.empty()) why = WhyNotAFolder(fs::path(target_).parent_path());
   if (!why.empty()) throw FileError(why);
-  const fs::path probe = TemporaryBeside(target_);
-  why = WriteNewFile(probe, {});
-  RemoveQuietly(probe);
-  if (!why.empty()) throw FileError(why);
+  temporary_ = TemporaryBeside(target_).string();
+  errno = 0;
+  file_.reset(std::fopen(temporary_.c_str(), "wb"));
+  if (!file_) throw FileError("cannot create a file in its folder: " + ErrnoText(errno));
+  buffer_ = std::make_unique<CheckedFileBuffer>(file_.get());
+  stream_.rdbuf(buffer_.get());
 }
 
-void PageFile::Write(const std::string& content) const {
-  const fs::path temporary = TemporaryBeside(target_);
-  const std::string why = WriteNewFile(temporary, content);
-  if (!why.empty()) {
-    RemoveQuietly(temporary);
-    throw FileError(why);
+PageFile::~PageFile() {
+  if (temporary_.empty()) return;
+  file_.reset();
+  RemoveQuietly(temporary_);
+}
+
+void PageFile::Commit() {
+  stream_.flush();
+  errno = 0;
+  const int writeError = buffer_->error();
+  const bool closed = std::fclose(file_.release()) == 0;
+  const int closeError = errno;
+  if (writeError != 0 || !closed) {
+    throw FileError("writing the file failed: " +
+                    ErrnoText(writeError != 0 ? writeError : closeError));
   }
   std::error_code error;
-  fs::rename(temporary, target_, error);
-  if (error) {
-    RemoveQuietly(temporary);
-    throw FileError("cannot put the page in place: " + error.message());
-  }
+  fs::rename(temporary_, target_, error);
+  if (error) throw FileError("cannot put the page in place: " + error.message());
+  temporary_.clear();
 }
 
 }  // namespace aihost

@@ -1,6 +1,5 @@
 #include "RunCommand.h"
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "ExitCode.h"
 #include "LocatorHelp.h"
 #include "PageFile.h"
+#include "ScenarioPlugin.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/scenario/ScenarioLoader.h"
 #include "host/scenario/ScenarioRunner.h"
@@ -19,8 +19,6 @@
 
 namespace aihost {
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* const kScenarioHelp = R"~(
 A scenario is a TOML file:
@@ -38,39 +36,17 @@ A scenario is a TOML file:
   [[cycle.team]], [[cycle.opponents]] the two player lists: id = 7, value = 0.5,
                                       vector_a = { x = 1.0, y = 2.0, z = 0.0, tag = 1 }, vector_b
   [[cycle.flags]]                     id = 1, vector_a, vector_b
+What a cycle must decide (each optional; run shows each as met or missed, ai-host test judges):
+  expect_edit_text = 'insert -1 Turn("75.0")'   the edit texts, exact (an array for several)
+  expect_no_edit_text = true                    no edit text at all
+  expect_plan = 'Kick("1"), Turn("75.0")'       the host's plan after the cycle
+  expect_log = ["Planning action ~!"]           the log lines, in order
+  expect_messages = ["IPC_MSG_GET_STATUS"]      the messages the plug-in sent, in order
 An answer left out is left unwritten, as a real host might. The host keeps its own plan, sends
 it as the plan text of every plan request and applies each edit text it gets back; a malformed
 or out-of-range edit text is shown with its command and offset and leaves the plan as it was.
 Examples: examples/kickoff.toml, examples/world.toml.
 )~";
-
-std::string Located(const std::string& file, int line) {
-  return file + (line > 0 ? ":" + std::to_string(line) : "");
-}
-
-// The library to load: --plugin (relative to the working folder) before the scenario's
-// (relative to the scenario's folder).
-std::string ChoosePlugin(const RunOptions& options, const Scenario& scenario,
-                         const PluginLocator& locator) {
-  if (!options.plugin.empty()) {
-    try {
-      return locator.Resolve(options.plugin);
-    } catch (const LocateError& error) {
-      throw ScenarioError(std::string("--plugin: ") + error.what());
-    }
-  }
-  if (scenario.plugin.empty()) {
-    throw ScenarioError(scenario.file +
-                        ": names no plug-in; add plugin = \"lstest-once\" (a "
-                        "configuration or a library path) to it, or pass --plugin");
-  }
-  try {
-    return locator.Resolve(scenario.plugin, fs::path(scenario.file).parent_path());
-  } catch (const LocateError& error) {
-    throw ScenarioError(Located(scenario.file, scenario.pluginLine) +
-                        ": 'plugin': " + error.what());
-  }
-}
 
 // An error that ends the run: one line on stderr and, under --trace json, one "error" event, so
 // that a tool reading the trace sees why it ended.
@@ -81,26 +57,33 @@ int Fail(const RunOptions& options, const std::string& message) {
   return kExitFailure;
 }
 
-// The page of --report, when asked for: its path is checked before the run, so that a path that
-// cannot be written fails at once, and the page is written whole after it.
-std::optional<PageFile> ReportPage(const RunOptions& options) {
-  if (options.report.empty()) return std::nullopt;
+// The page of --report, when asked for, opened before the run so that a path that cannot take
+// it fails at once; false after saying why.
+bool OpenPage(const RunOptions& options, std::optional<PageFile>& page) {
+  if (options.report.empty()) return true;
   try {
-    return PageFile(options.report);
+    page.emplace(options.report);
   } catch (const FileError& error) {
-    throw ScenarioError("--report " + options.report + ": " + error.what());
+    Fail(options, "--report " + options.report + ": " + error.what());
+    return false;
   }
+  // A crash ends ai-host at once: the half-written page goes with it.
+  RemoveOnCrash(page->temporaryPath());
+  return true;
 }
 
-// Writes the page and names the file on stderr (stdout holds the trace).
-void WritePage(const PageFile& page, const HtmlReport& report, const RunOptions& options) {
+// Ends the page, puts it in place and names it on stderr (stdout holds the trace).
+int FinishPage(const RunOptions& options, HtmlReport& report, PageFile& page, int status) {
+  report.Finish();
   try {
-    page.Write(report.Page());
+    page.Commit();
   } catch (const FileError& error) {
-    throw ScenarioError("--report " + options.report + ": " + error.what() +
-                        "; an earlier page there is left as it was");
+    return Fail(options, "--report " + options.report + ": " + error.what() +
+                             "; an earlier page there is left as it was");
   }
+  RemoveOnCrash({});
   std::cerr << "ai-host: report written to " << page.path() << std::endl;
+  return status;
 }
 
 }  // namespace
@@ -129,41 +112,39 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& options, const PluginLocator&
                   "before it is read")
       ->transform(CLI::AsSizeValue(false))
       ->type_name("SIZE");
+  run->add_option("--whole-plan-every", options.wholePlanEvery,
+                  "the trace shows each cycle's change to the host's plan, and the whole plan at "
+                  "the start and the end; also show it after every N cycles (1: every cycle)")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("N");
   run->footer(std::string(kScenarioHelp) + "\n" + LocatorHelp(locator) +
               "Exit status: 0 when the scenario ran to its end, 1 on an error (file, plug-in, a "
               "crash or an exception out of the plug-in), 2 on a usage error.");
   return run;
 }
 
-int RunScenario(const RunOptions& options, const PluginLocator& locator) {
-  Scenario scenario;
-  std::string plugin;
-  std::optional<PageFile> page;
-  try {
-    scenario = LoadScenario(options.scenario, options.maxScenarioSize);
-    plugin = ChoosePlugin(options, scenario, locator);
-    page = ReportPage(options);
-  } catch (const ScenarioError& error) {
-    return Fail(options, error.what());
-  }
-  InstallCrashReport(plugin);
-  std::optional<PluginLibrary> library;
-  try {
-    library.emplace(PluginLibrary::Load(plugin));
-  } catch (const LoadError& error) {
-    return Fail(options,
-                error.what() +
-                    (options.plugin.empty()
-                         ? " (named in " + Located(scenario.file, scenario.pluginLine) + ")"
-                         : std::string(" (given by --plugin)")) +
-                    "; build the plug-in, or name another");
-  }
-  const std::unique_ptr<Trace> terminal =
-      options.trace == "json" ? MakeJsonTrace(std::cout) : MakeTextTrace(std::cout);
-  HtmlReport report;
+namespace {
+
+std::string LoadFailure(const LoadError& error, const RunOptions& options,
+                        const Scenario& scenario) {
+  return error.what() +
+         (options.plugin.empty() ? " (named in " + Located(scenario.file, scenario.pluginLine) + ")"
+                                 : std::string(" (given by --plugin)")) +
+         "; build the plug-in, or name another";
+}
+
+// Plays the scenario with the trace on stdout and, when asked, the report beside it.
+int Play(const RunOptions& options, const Scenario& scenario, PluginLibrary library,
+         std::optional<PageFile>& page) {
+  const TraceOptions traceOptions{options.wholePlanEvery};
+  const std::unique_ptr<Trace> terminal = options.trace == "json"
+                                              ? MakeJsonTrace(std::cout, traceOptions)
+                                              : MakeTextTrace(std::cout, traceOptions);
+  std::ostream noPage(nullptr);
+  HtmlReport report(page ? page->stream() : noPage);
   TraceFanOut trace(page ? std::vector<Trace*>{terminal.get(), &report}
                          : std::vector<Trace*>{terminal.get()});
-  ScenarioRunner runner(scenario, std::move(*library), trace);
+  ScenarioRunner runner(scenario, std::move(library), trace);
   runner.onActivity = SetCrashActivity;
   int status = kExitSuccess;
   try {
@@ -172,12 +153,30 @@ int RunScenario(const RunOptions& options, const PluginLocator& locator) {
     report.Fail(error.what());
     status = Fail(options, error.what());
   }
+  return page ? FinishPage(options, report, *page, status) : status;
+}
+
+}  // namespace
+
+int RunScenario(const RunOptions& options, const PluginLocator& locator) {
+  Scenario scenario;
+  std::string plugin;
   try {
-    if (page) WritePage(*page, report, options);
+    scenario = LoadScenario(options.scenario, options.maxScenarioSize);
+    plugin = ChoosePlugin(options.plugin, scenario, locator);
   } catch (const ScenarioError& error) {
     return Fail(options, error.what());
   }
-  return status;
+  std::optional<PageFile> page;
+  if (!OpenPage(options, page)) return kExitFailure;
+  InstallCrashReport(plugin);
+  std::optional<PluginLibrary> library;
+  try {
+    library.emplace(PluginLibrary::Load(plugin));
+  } catch (const LoadError& error) {
+    return Fail(options, LoadFailure(error, options, scenario));
+  }
+  return Play(options, scenario, std::move(*library), page);
 }
 
 }  // namespace aihost

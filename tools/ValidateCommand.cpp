@@ -191,7 +191,7 @@ std::uint64_t ParseSeed(const std::string& text) {
   return seed;
 }
 
-bool WriteReport(const PageFile& page, const std::string& plugin, const ValidateOptions& options,
+bool WriteReport(PageFile& page, const std::string& plugin, const ValidateOptions& options,
                  std::uint64_t seed, const std::vector<CheckReport>& reports) {
   ValidationRun run;
   run.plugin = plugin;
@@ -212,7 +212,8 @@ bool WriteReport(const PageFile& page, const std::string& plugin, const Validate
     run.rows.push_back(std::move(row));
   }
   try {
-    page.Write(ValidationReportPage(run));
+    page.stream() << ValidationReportPage(run);
+    page.Commit();
   } catch (const FileError& error) {
     std::cerr << "ai-host: --report " << options.report << ": " << error.what()
               << "; an earlier page there is left as it was" << std::endl;

@@ -19,6 +19,9 @@ constexpr std::uintmax_t kDefaultScenarioSizeLimit = std::uintmax_t{64} * 1024 *
 // and a NUL in a plan text or the plug-in's path.
 Scenario LoadScenario(const std::string& path,
                       std::uintmax_t sizeLimit = kDefaultScenarioSizeLimit);
+// The file's text, with the same checks and messages as LoadScenario.
+std::string ReadScenarioFile(const std::string& path,
+                             std::uintmax_t sizeLimit = kDefaultScenarioSizeLimit);
 // The same from text, with `path` used in the messages.
 Scenario ParseScenario(const std::string& text, const std::string& path);
 
