@@ -52,6 +52,45 @@ TEST(ReportPage, AFailedRunLeavesTheEarlierPageAsItWas) {
   EXPECT_EQ(FilesIn(folder.path()).size(), 2u) << "a temporary file was left behind";
 }
 
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+// A crash midway through a long match, once the page has begun: ai-host's crash report removes
+// the half-written page and the earlier one stays.
+TEST(ReportPage, ACrashLeavesTheEarlierPageAndNoPartialOne) {
+  if (UnderAddressSanitizer()) GTEST_SKIP() << "AddressSanitizer reports crashes itself";
+  ScratchFolder folder;
+  std::string cycles;
+  for (int i = 0; i < 100000; ++i) cycles += "[[cycle]]\nsend = ['plan']\n";
+  const std::string scenario = folder.Write("long.toml", cycles);
+  const std::string page = folder.Write("r.html", kEarlierPage);
+  ProgramSetting setting;
+  setting.signal = SIGSEGV;
+  setting.signalWhen = [&folder] {
+    for (const std::string& name : FilesIn(folder.path())) {
+      std::error_code error;
+      if (name.rfind(".r.html.", 0) == 0 && fs::file_size(folder.path() + "/" + name, error) > 0)
+        return true;
+    }
+    return false;
+  };
+  const ProgramResult result = RunAiHost(
+      {"run", scenario, "--plugin", FixturePlugin("faultless"), "--report", page}, setting);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.err.find("ai-host: the plug-in crashed (SIGSEGV)"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(Read(page), kEarlierPage);
+  EXPECT_EQ(FilesIn(folder.path()).size(), 2u) << "the half-written page was left behind";
+}
+
 // A symlink to an earlier page leads to the page, which is replaced; the link stays a link.
 TEST(ReportPage, ThroughASymlinkReplacesThePageItNames) {
   ScratchFolder folder;

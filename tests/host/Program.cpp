@@ -79,8 +79,15 @@ ProgramResult RunAiHost(const std::vector<std::string>& arguments, const Program
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
+  bool signalled = false;
   while (open > 0) {
-    if (poll(fds, 2, -1) < 0) continue;
+    // Looked at every 10 ms while a signal is still to come.
+    const bool waiting = setting.signalWhen && !signalled;
+    if (waiting && setting.signalWhen()) {
+      kill(child, setting.signal);
+      signalled = true;
+    }
+    if (poll(fds, 2, waiting ? 10 : -1) < 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];

@@ -1,6 +1,7 @@
 // Runs the built ai-host as a user would, and captures what it prints and its exit status.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct ProgramSetting {
   bool ignoreSigpipe = false;            // started with SIGPIPE ignored
   long long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes (SIGXFSZ ignored); -1: none
   long long memoryLimit = -1;            // RLIMIT_AS in bytes; -1: none
+  std::function<bool()> signalWhen;      // while it runs: once true, `signal` is sent to it
+  int signal = 0;
 };
 
 ProgramResult RunAiHost(const std::vector<std::string>& arguments,
