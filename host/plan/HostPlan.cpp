@@ -1,30 +1,62 @@
 #include "host/plan/HostPlan.h"
 
+#include <utility>
+
 #include "host/plan/HostSkillTextReader.h"
 
 namespace aihost {
+namespace {
+
+// The canonical separator: ", " with a skill right after it.
+bool AtCanonicalSeparator(const HostSkillTextReader& reader, std::string_view text) {
+  const std::size_t next = reader.offset() + 2;
+  return reader.StartsWith(", ") && next < text.size() && IsNameCharacter(text[next]);
+}
+
+}  // namespace
 
 std::string WritePlanText(const HostPlan& plan) {
+  std::size_t length = plan.empty() ? 0 : 2 * (plan.size() - 1);
+  for (const HostSkill& skill : plan) length += WrittenLength(skill);
   std::string text;
+  text.reserve(length);
   for (std::size_t i = 0; i < plan.size(); ++i) {
     if (i > 0) text += ", ";
-    text += WriteSkill(plan[i]);
+    AppendSkill(text, plan[i]);
   }
   return text;
 }
 
-HostPlan ReadPlanText(std::string_view text) {
+// A strict skill's text is its canonical text (quotes doubled, ", " between parameters, nothing
+// else), so the canonical length is counted from the offsets, and only the spacing between
+// skills can make the text differ from its canonical form.
+PlanTextShape ReadPlanSkills(std::string_view text, const std::function<void(HostSkill&&)>& take) {
   HostSkillTextReader reader(text);
-  HostPlan plan;
-  reader.SkipWhitespace();
+  PlanTextShape shape;
+  std::size_t skills = 0;
+  if (reader.SkipWhitespace()) shape.canonical = false;
   while (!reader.AtEnd()) {
-    plan.push_back(reader.ReadSkill());
+    const std::size_t start = reader.offset();
+    take(reader.ReadSkill());
+    shape.canonicalLength += (skills++ > 0 ? 2 : 0) + (reader.offset() - start);
+    if (AtCanonicalSeparator(reader, text)) {
+      reader.Accept(", ");
+      continue;
+    }
+    if (reader.AtEnd()) break;
+    shape.canonical = false;
     reader.SkipWhitespace();
     if (reader.Accept(",")) {
       reader.SkipWhitespace();
       if (reader.AtEnd()) reader.Fail("expected a skill after ',', but the text ends");
     }
   }
+  return shape;
+}
+
+HostPlan ReadPlanText(std::string_view text) {
+  HostPlan plan;
+  ReadPlanSkills(text, [&plan](HostSkill&& skill) { plan.push_back(std::move(skill)); });
   return plan;
 }
 

@@ -1,6 +1,8 @@
 // The host's own action plan, and its text form: the skill texts in plan order, joined with ", ".
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,5 +20,16 @@ std::string WritePlanText(const HostPlan& plan);
 // list, blanks, tabs and line ends are allowed, with at most one comma among them; inside a skill
 // the form is exact (see HostSkillTextReader). Raises SkillTextError with the offset.
 HostPlan ReadPlanText(std::string_view text);
+
+// What reading a plan text found out about the text beside its skills.
+struct PlanTextShape {
+  // The text is already the canonical one: WritePlanText of its skills would give it back.
+  bool canonical = true;
+  // The length of the canonical text of its skills.
+  std::size_t canonicalLength = 0;
+};
+
+// Reads a plan text as ReadPlanText does, handing each skill to `take` in plan order.
+PlanTextShape ReadPlanSkills(std::string_view text, const std::function<void(HostSkill&&)>& take);
 
 }  // namespace aihost

@@ -1,6 +1,8 @@
 #include "host/plan/HostSkillTextReader.h"
 
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace aihost {
 namespace {
@@ -37,13 +39,22 @@ bool HostSkillTextReader::Accept(std::string_view literal) {
 }
 
 void HostSkillTextReader::Expect(std::string_view literal, const std::string& expected) {
-  if (Accept(literal)) return;
+  if (!Accept(literal)) FailExpecting(expected);
+}
+
+void HostSkillTextReader::Expect(std::string_view literal, const char* expected) {
+  if (!Accept(literal)) FailExpecting(expected);
+}
+
+void HostSkillTextReader::FailExpecting(const std::string& expected) const {
   Fail(AtEnd() ? "expected " + expected + ", but the text ends"
                : "expected " + expected + ", found " + Shown(Peek()));
 }
 
-void HostSkillTextReader::SkipWhitespace() {
+bool HostSkillTextReader::SkipWhitespace() {
+  const std::size_t start = offset_;
   while (!AtEnd() && IsWhitespace(Peek())) ++offset_;
+  return offset_ != start;
 }
 
 std::string HostSkillTextReader::ReadName() {
@@ -56,33 +67,40 @@ std::string HostSkillTextReader::ReadName() {
   return std::string(text_.substr(start, offset_ - start));
 }
 
+// The parameter's characters are appended in runs: everything up to the next double quote at
+// once, then either the closing quote or one quote of a doubled pair.
 std::string HostSkillTextReader::ReadQuotedParam() {
   const std::size_t opening = offset_;
   Expect("\"", "'\"' to open a parameter");
   std::string param;
   for (;;) {
-    if (AtEnd()) Fail(opening, "the parameter opened here is never closed");
-    const char c = text_[offset_++];
-    if (c != '"') {
-      param += c;
-    } else if (Accept("\"")) {
-      param += '"';
-    } else {
-      return param;
+    const std::size_t quote = text_.find('"', offset_);
+    if (quote == std::string_view::npos) {
+      offset_ = text_.size();
+      Fail(opening, "the parameter opened here is never closed");
     }
+    param.append(text_.data() + offset_, quote - offset_);
+    offset_ = quote + 1;
+    if (!Accept("\"")) return param;
+    param += '"';
   }
 }
 
 HostSkill HostSkillTextReader::ReadSkill() {
   HostSkill skill;
   skill.name = ReadName();
-  Expect("(", "'(' after the skill name " + skill.name);
+  if (!Accept("(")) FailExpecting("'(' after the skill name " + skill.name);
   if (Accept(")")) return skill;
+  params_.clear();
   for (;;) {
-    skill.params.push_back(ReadQuotedParam());
-    if (Accept(")")) return skill;
-    Expect(", ", "', ' or ')' after a parameter of " + skill.name);
+    params_.push_back(ReadQuotedParam());
+    if (Accept(")")) break;
+    if (!Accept(", ")) FailExpecting("', ' or ')' after a parameter of " + skill.name);
   }
+  // Gathered first, so the skill's own list is allocated once, at its size.
+  skill.params.reserve(params_.size());
+  for (std::string& param : params_) skill.params.push_back(std::move(param));
+  return skill;
 }
 
 std::int32_t HostSkillTextReader::ReadIndex() {

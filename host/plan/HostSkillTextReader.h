@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/plan/HostSkill.h"
 
@@ -39,11 +40,14 @@ class HostSkillTextReader {
   char Peek() const { return AtEnd() ? '\0' : text_[offset_]; }
   bool StartsWith(std::string_view literal) const;
 
-  // Consumes `literal` or reports `expected` at the current offset.
+  // Consumes `literal` or reports `expected` at the current offset. The message is built only
+  // when the literal is not there.
   void Expect(std::string_view literal, const std::string& expected);
+  void Expect(std::string_view literal, const char* expected);
   // Consumes `literal` when it is next; tells whether it did.
   bool Accept(std::string_view literal);
-  void SkipWhitespace();
+  // Tells whether there was any whitespace to skip.
+  bool SkipWhitespace();
 
   HostSkill ReadSkill();
   // A decimal signed 32-bit int with an optional leading minus sign and no plus sign.
@@ -57,9 +61,11 @@ class HostSkillTextReader {
  private:
   std::string ReadName();
   std::string ReadQuotedParam();
+  [[noreturn]] void FailExpecting(const std::string& expected) const;
 
   std::string_view text_;
   std::size_t offset_ = 0;
+  std::vector<std::string> params_;  // the parameters of the skill being read
 };
 
 bool IsNameCharacter(char c);
