@@ -84,7 +84,7 @@ void ApplyEditCommands(HostPlan& plan, std::vector<EditCommand>&& commands);
 // at the end otherwise.
 inline std::size_t InsertPosition(std::int32_t index, std::size_t size) {
   return index >= 0 && static_cast<std::size_t>(index) <= size ? static_cast<std::size_t>(index)
-                                                                : size;
+                                                               : size;
 }
 
 }  // namespace aihost

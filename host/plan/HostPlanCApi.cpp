@@ -90,9 +90,10 @@ std::string TextRoom(const std::string& current, std::size_t length) {
 
 void SetText(AI_HostPlan& plan, std::string_view text) {
   aihost::HostSkillSequence skills;
-  const aihost::PlanTextShape shape = aihost::ReadPlanSkills(text, [&skills](aihost::HostSkill&& skill) {
-    skills.Append(std::make_unique<aihost::HostSkill>(std::move(skill)));
-  });
+  const aihost::PlanTextShape shape =
+      aihost::ReadPlanSkills(text, [&skills](aihost::HostSkill&& skill) {
+        skills.Append(std::make_unique<aihost::HostSkill>(std::move(skill)));
+      });
   std::string written;
   if (shape.canonical) {
     written.assign(text.data(), text.size());
@@ -122,7 +123,8 @@ std::vector<PreparedEdit> PrepareEdits(std::string_view text, std::size_t& added
       addedLength += aihost::WrittenLength(command.skill) + 2;
       skill = std::make_unique<aihost::HostSkill>(std::move(command.skill));
     }
-    edits.push_back(PreparedEdit{command.kind, command.index, command.offset, end, std::move(skill)});
+    edits.push_back(
+        PreparedEdit{command.kind, command.index, command.offset, end, std::move(skill)});
   });
   return edits;
 }
@@ -204,15 +206,13 @@ AI_HostPlan* ai_host_plan_create(void) { return new (std::nothrow) AI_HostPlan()
 void ai_host_plan_destroy(AI_HostPlan* plan) { delete plan; }
 
 int ai_host_plan_set_text(AI_HostPlan* plan, const char* plan_text, AI_HostError* error) {
-  return Guarded(plan, plan_text, error, [](AI_HostPlan& target, const char* text) {
-    SetText(target, text);
-  });
+  return Guarded(plan, plan_text, error,
+                 [](AI_HostPlan& target, const char* text) { SetText(target, text); });
 }
 
 int ai_host_plan_apply_edits(AI_HostPlan* plan, const char* edit_text, AI_HostError* error) {
-  return Guarded(plan, edit_text, error, [](AI_HostPlan& target, const char* text) {
-    ApplyEdits(target, text);
-  });
+  return Guarded(plan, edit_text, error,
+                 [](AI_HostPlan& target, const char* text) { ApplyEdits(target, text); });
 }
 
 const char* ai_host_plan_text(const AI_HostPlan* plan) {

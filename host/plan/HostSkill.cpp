@@ -27,7 +27,8 @@ void AppendSkill(std::string& text, const HostSkill& skill) {
 std::size_t WrittenLength(const HostSkill& skill) {
   std::size_t length = skill.name.size() + 2;
   for (const std::string& param : skill.params) {
-    length += param.size() + 2 + static_cast<std::size_t>(std::count(param.begin(), param.end(), '"'));
+    length +=
+        param.size() + 2 + static_cast<std::size_t>(std::count(param.begin(), param.end(), '"'));
   }
   if (skill.params.size() > 1) length += 2 * (skill.params.size() - 1);
   return length;
