@@ -9,8 +9,9 @@ namespace {
 
 // The canonical separator: ", " with a skill right after it.
 bool AtCanonicalSeparator(const HostSkillTextReader& reader, std::string_view text) {
-  const std::size_t next = reader.offset() + 2;
-  return reader.StartsWith(", ") && next < text.size() && IsNameCharacter(text[next]);
+  const std::size_t at = reader.offset();
+  return text.size() - at > 2 && text[at] == ',' && text[at + 1] == ' ' &&
+         IsNameCharacter(text[at + 2]);
 }
 
 }  // namespace
@@ -30,14 +31,14 @@ std::string WritePlanText(const HostPlan& plan) {
 // A strict skill's text is its canonical text (quotes doubled, ", " between parameters, nothing
 // else), so the canonical length is counted from the offsets, and only the spacing between
 // skills can make the text differ from its canonical form.
-PlanTextShape ReadPlanSkills(std::string_view text, const std::function<void(HostSkill&&)>& take) {
+PlanTextShape ReadPlanSkills(std::string_view text, const std::function<HostSkill&()>& placeNext) {
   HostSkillTextReader reader(text);
   PlanTextShape shape;
   std::size_t skills = 0;
   if (reader.SkipWhitespace()) shape.canonical = false;
   while (!reader.AtEnd()) {
     const std::size_t start = reader.offset();
-    take(reader.ReadSkill());
+    reader.ReadSkillInto(placeNext());
     shape.canonicalLength += (skills++ > 0 ? 2 : 0) + (reader.offset() - start);
     if (AtCanonicalSeparator(reader, text)) {
       reader.Accept(", ");
@@ -56,7 +57,7 @@ PlanTextShape ReadPlanSkills(std::string_view text, const std::function<void(Hos
 
 HostPlan ReadPlanText(std::string_view text) {
   HostPlan plan;
-  ReadPlanSkills(text, [&plan](HostSkill&& skill) { plan.push_back(std::move(skill)); });
+  ReadPlanSkills(text, [&plan]() -> HostSkill& { return plan.emplace_back(); });
   return plan;
 }
 

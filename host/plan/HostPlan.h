@@ -29,7 +29,8 @@ struct PlanTextShape {
   std::size_t canonicalLength = 0;
 };
 
-// Reads a plan text as ReadPlanText does, handing each skill to `take` in plan order.
-PlanTextShape ReadPlanSkills(std::string_view text, const std::function<void(HostSkill&&)>& take);
+// Reads a plan text as ReadPlanText does, each skill into the empty skill that `placeNext` puts
+// at the end of the caller's plan.
+PlanTextShape ReadPlanSkills(std::string_view text, const std::function<HostSkill&()>& placeNext);
 
 }  // namespace aihost

@@ -91,8 +91,11 @@ std::string TextRoom(const std::string& current, std::size_t length) {
 void SetText(AI_HostPlan& plan, std::string_view text) {
   aihost::HostSkillSequence skills;
   const aihost::PlanTextShape shape =
-      aihost::ReadPlanSkills(text, [&skills](aihost::HostSkill&& skill) {
-        skills.Append(std::make_unique<aihost::HostSkill>(std::move(skill)));
+      aihost::ReadPlanSkills(text, [&skills]() -> aihost::HostSkill& {
+        auto skill = std::make_unique<aihost::HostSkill>();
+        aihost::HostSkill& placed = *skill;
+        skills.Append(std::move(skill));
+        return placed;
       });
   std::string written;
   if (shape.canonical) {

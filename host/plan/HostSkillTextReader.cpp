@@ -59,48 +59,61 @@ bool HostSkillTextReader::SkipWhitespace() {
 
 std::string HostSkillTextReader::ReadName() {
   const std::size_t start = offset_;
-  while (!AtEnd() && IsNameCharacter(Peek())) ++offset_;
-  if (offset_ == start) {
+  std::size_t end = start;
+  while (end < text_.size() && IsNameCharacter(text_[end])) ++end;
+  offset_ = end;
+  if (end == start) {
     Fail(AtEnd() ? "expected a skill name, but the text ends"
                  : "expected a skill name (letters, digits, '_'), found " + Shown(Peek()));
   }
-  return std::string(text_.substr(start, offset_ - start));
+  return std::string(text_.data() + start, end - start);
 }
 
-// The parameter's characters are appended in runs: everything up to the next double quote at
-// once, then either the closing quote or one quote of a doubled pair.
-std::string HostSkillTextReader::ReadQuotedParam() {
+// The parameter is made from its span at once, and only a doubled quote makes it grow: the rest
+// after it is appended up to the next double quote, in one run.
+void HostSkillTextReader::ReadQuotedParam(std::vector<std::string>& params) {
   const std::size_t opening = offset_;
-  Expect("\"", "'\"' to open a parameter");
-  std::string param;
+  if (!AcceptCharacter('"')) FailExpecting("'\"' to open a parameter");
+  std::size_t quote = FindQuote(opening);
+  params.emplace_back(text_.data() + offset_, quote - offset_);
   for (;;) {
-    const std::size_t quote = text_.find('"', offset_);
-    if (quote == std::string_view::npos) {
-      offset_ = text_.size();
-      Fail(opening, "the parameter opened here is never closed");
-    }
-    param.append(text_.data() + offset_, quote - offset_);
     offset_ = quote + 1;
-    if (!Accept("\"")) return param;
+    if (!AcceptCharacter('"')) return;
+    std::string& param = params.back();
     param += '"';
+    quote = FindQuote(opening);
+    param.append(text_.data() + offset_, quote - offset_);
   }
+}
+
+std::size_t HostSkillTextReader::FindQuote(std::size_t opening) {
+  const std::size_t quote = text_.find('"', offset_);
+  if (quote == std::string_view::npos) {
+    offset_ = text_.size();
+    Fail(opening, "the parameter opened here is never closed");
+  }
+  return quote;
 }
 
 HostSkill HostSkillTextReader::ReadSkill() {
   HostSkill skill;
+  ReadSkillInto(skill);
+  return skill;
+}
+
+void HostSkillTextReader::ReadSkillInto(HostSkill& skill) {
   skill.name = ReadName();
-  if (!Accept("(")) FailExpecting("'(' after the skill name " + skill.name);
-  if (Accept(")")) return skill;
+  if (!AcceptCharacter('(')) FailExpecting("'(' after the skill name " + skill.name);
+  if (AcceptCharacter(')')) return;
   params_.clear();
   for (;;) {
-    params_.push_back(ReadQuotedParam());
-    if (Accept(")")) break;
-    if (!Accept(", ")) FailExpecting("', ' or ')' after a parameter of " + skill.name);
+    ReadQuotedParam(params_);
+    if (AcceptCharacter(')')) break;
+    if (!AcceptCommaBlank()) FailExpecting("', ' or ')' after a parameter of " + skill.name);
   }
   // Gathered first, so the skill's own list is allocated once, at its size.
   skill.params.reserve(params_.size());
   for (std::string& param : params_) skill.params.push_back(std::move(param));
-  return skill;
 }
 
 std::int32_t HostSkillTextReader::ReadIndex() {

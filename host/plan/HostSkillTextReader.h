@@ -50,6 +50,8 @@ class HostSkillTextReader {
   bool SkipWhitespace();
 
   HostSkill ReadSkill();
+  // Reads the next skill into `skill`, which is empty.
+  void ReadSkillInto(HostSkill& skill);
   // A decimal signed 32-bit int with an optional leading minus sign and no plus sign.
   std::int32_t ReadIndex();
 
@@ -60,8 +62,23 @@ class HostSkillTextReader {
 
  private:
   std::string ReadName();
-  std::string ReadQuotedParam();
+  // Reads a parameter and appends it to `params`.
+  void ReadQuotedParam(std::vector<std::string>& params);
+  // The offset of the next double quote, or a failure for the parameter opened at `opening`.
+  std::size_t FindQuote(std::size_t opening);
   [[noreturn]] void FailExpecting(const std::string& expected) const;
+  // The grammar's one- and two-character literals, compared in place.
+  bool AcceptCharacter(char c) {
+    if (offset_ >= text_.size() || text_[offset_] != c) return false;
+    ++offset_;
+    return true;
+  }
+  bool AcceptCommaBlank() {
+    if (text_.size() - offset_ < 2 || text_[offset_] != ',' || text_[offset_ + 1] != ' ')
+      return false;
+    offset_ += 2;
+    return true;
+  }
 
   std::string_view text_;
   std::size_t offset_ = 0;
