@@ -22,11 +22,12 @@
 
 #include "host/plan/EditText.h"
 #include "host/plan/HostPlan.h"
-#include "host/plan/HostSkillSequence.h"
 #include "host/plan/HostSkillTextReader.h"
+#include "host/plan/PackedSkill.h"
+#include "host/plan/PackedSkillSequence.h"
 
 struct AI_HostPlan {
-  aihost::HostSkillSequence skills;
+  aihost::PackedSkillSequence skills;
   // The canonical text of `skills` once `textCurrent`; until then it has room for
   // `textLength` bytes and a NUL, so writing it never allocates.
   mutable std::string text;
@@ -89,13 +90,12 @@ std::string TextRoom(const std::string& current, std::size_t length) {
 }
 
 void SetText(AI_HostPlan& plan, std::string_view text) {
-  aihost::HostSkillSequence skills;
+  aihost::PackedSkillSequence skills;
+  aihost::SkillSpans spans;
   const aihost::PlanTextShape shape =
-      aihost::ReadPlanSkills(text, [&skills]() -> aihost::HostSkill& {
-        auto skill = std::make_unique<aihost::HostSkill>();
-        aihost::HostSkill& placed = *skill;
-        skills.Append(std::move(skill));
-        return placed;
+      aihost::ReadPlanWith(text, [&skills, &spans](aihost::HostSkillTextReader& reader) {
+        reader.ReadSkillSpans(spans);
+        skills.Append(aihost::PackedSkill::FromSpans(spans));
       });
   std::string written;
   if (shape.canonical) {
@@ -115,16 +115,16 @@ struct PreparedEdit {
   std::int32_t index;
   std::size_t offset;
   std::size_t end;
-  std::unique_ptr<aihost::HostSkill> skill;  // set, insert
+  aihost::PackedSkillPointer skill;  // set, insert
 };
 
 std::vector<PreparedEdit> PrepareEdits(std::string_view text, std::size_t& addedLength) {
   std::vector<PreparedEdit> edits;
   aihost::ReadEditText(text, [&edits, &addedLength](aihost::EditCommand& command, std::size_t end) {
-    std::unique_ptr<aihost::HostSkill> skill;
+    aihost::PackedSkillPointer skill;
     if (command.kind == aihost::EditKind::Set || command.kind == aihost::EditKind::Insert) {
-      addedLength += aihost::WrittenLength(command.skill) + 2;
-      skill = std::make_unique<aihost::HostSkill>(std::move(command.skill));
+      skill = aihost::PackedSkill::FromSkill(command.skill);
+      addedLength += skill->writtenLength() + 2;
     }
     edits.push_back(
         PreparedEdit{command.kind, command.index, command.offset, end, std::move(skill)});
@@ -133,17 +133,17 @@ std::vector<PreparedEdit> PrepareEdits(std::string_view text, std::size_t& added
 }
 
 // The length the text loses with the skill at `index`, with the separator beside it.
-std::size_t LengthOf(const aihost::HostSkillSequence& skills, std::size_t index) {
-  return aihost::WrittenLength(skills[index]) + (skills.size() > 1 ? 2 : 0);
+std::size_t LengthOf(const aihost::PackedSkillSequence& skills, std::size_t index) {
+  return skills[index].writtenLength() + (skills.size() > 1 ? 2 : 0);
 }
 
 void ApplyPrepared(AI_HostPlan& plan, PreparedEdit& edit) noexcept {
-  aihost::HostSkillSequence& skills = plan.skills;
+  aihost::PackedSkillSequence& skills = plan.skills;
   const auto index = static_cast<std::size_t>(edit.index);
   switch (edit.kind) {
     case aihost::EditKind::Set:
-      plan.textLength -= aihost::WrittenLength(skills[index]);
-      plan.textLength += aihost::WrittenLength(*edit.skill);
+      plan.textLength -= skills[index].writtenLength();
+      plan.textLength += edit.skill->writtenLength();
       skills.Replace(index, std::move(edit.skill));
       break;
     case aihost::EditKind::Delete:
@@ -155,7 +155,7 @@ void ApplyPrepared(AI_HostPlan& plan, PreparedEdit& edit) noexcept {
       plan.textLength = 0;
       break;
     case aihost::EditKind::Insert:
-      plan.textLength += aihost::WrittenLength(*edit.skill) + (skills.size() > 0 ? 2 : 0);
+      plan.textLength += edit.skill->writtenLength() + (skills.size() > 0 ? 2 : 0);
       skills.Insert(aihost::InsertPosition(edit.index, skills.size()), std::move(edit.skill));
       break;
   }
@@ -174,7 +174,7 @@ void ApplyEdits(AI_HostPlan& plan, std::string_view text) {
   const bool inserts = std::any_of(edits.begin(), edits.end(), [](const PreparedEdit& edit) {
     return edit.kind == aihost::EditKind::Insert;
   });
-  aihost::HostSkillSequence::Room room;
+  aihost::PackedSkillSequence::Room room;
   if (inserts) room = plan.skills.MakeRoomFor(largest);
   // The text never grows by more than the skills the commands bring, each with its separator.
   std::string textRoom = TextRoom(plan.text, plan.textLength + addedLength);
@@ -184,7 +184,7 @@ void ApplyEdits(AI_HostPlan& plan, std::string_view text) {
   plan.textCurrent = false;
 }
 
-const aihost::HostSkill* SkillAt(const AI_HostPlan* plan, std::int32_t index) noexcept {
+const aihost::PackedSkill* SkillAt(const AI_HostPlan* plan, std::int32_t index) noexcept {
   if (plan == nullptr || index < 0 || static_cast<std::size_t>(index) >= plan->skills.size())
     return nullptr;
   return &plan->skills[static_cast<std::size_t>(index)];
@@ -195,7 +195,7 @@ void WriteText(const AI_HostPlan& plan) {
   plan.text.clear();
   for (std::size_t i = 0; i < plan.skills.size(); ++i) {
     if (i > 0) plan.text += ", ";
-    aihost::AppendSkill(plan.text, plan.skills[i]);
+    plan.skills[i].AppendTo(plan.text);
   }
   plan.textCurrent = true;
 }
@@ -235,20 +235,20 @@ int32_t ai_host_plan_size(const AI_HostPlan* plan) {
 }
 
 const char* ai_host_plan_skill_name(const AI_HostPlan* plan, int32_t index) {
-  const aihost::HostSkill* skill = SkillAt(plan, index);
-  return skill == nullptr ? nullptr : skill->name.c_str();
+  const aihost::PackedSkill* skill = SkillAt(plan, index);
+  return skill == nullptr ? nullptr : skill->name();
 }
 
 int32_t ai_host_plan_param_count(const AI_HostPlan* plan, int32_t index) {
-  const aihost::HostSkill* skill = SkillAt(plan, index);
-  return skill == nullptr ? -1 : Clamped(skill->params.size());
+  const aihost::PackedSkill* skill = SkillAt(plan, index);
+  return skill == nullptr ? -1 : Clamped(skill->paramCount());
 }
 
 const char* ai_host_plan_param(const AI_HostPlan* plan, int32_t index, int32_t param) {
-  const aihost::HostSkill* skill = SkillAt(plan, index);
-  if (skill == nullptr || param < 0 || static_cast<std::size_t>(param) >= skill->params.size())
+  const aihost::PackedSkill* skill = SkillAt(plan, index);
+  if (skill == nullptr || param < 0 || static_cast<std::size_t>(param) >= skill->paramCount())
     return nullptr;
-  return skill->params[static_cast<std::size_t>(param)].c_str();
+  return skill->param(static_cast<std::size_t>(param));
 }
 
 }  // extern "C"

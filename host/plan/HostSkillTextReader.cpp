@@ -28,8 +28,26 @@ bool IsNameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_';
 }
 
+namespace {
+
+// IsNameCharacter for every byte, looked up: the name loop is the reader's tightest.
+struct NameCharacters {
+  bool is[256] = {};
+  NameCharacters() {
+    for (int c = 0; c < 256; ++c) is[c] = IsNameCharacter(static_cast<char>(c));
+  }
+};
+const NameCharacters kNameCharacters;
+
+}  // namespace
+
+// The literals are a few characters long: compared in place, not through memcmp.
 bool HostSkillTextReader::StartsWith(std::string_view literal) const {
-  return text_.substr(offset_, literal.size()) == literal;
+  if (text_.size() - offset_ < literal.size()) return false;
+  for (std::size_t i = 0; i < literal.size(); ++i) {
+    if (text_[offset_ + i] != literal[i]) return false;
+  }
+  return true;
 }
 
 bool HostSkillTextReader::Accept(std::string_view literal) {
@@ -57,42 +75,56 @@ bool HostSkillTextReader::SkipWhitespace() {
   return offset_ != start;
 }
 
-std::string HostSkillTextReader::ReadName() {
-  const std::size_t start = offset_;
-  std::size_t end = start;
-  while (end < text_.size() && IsNameCharacter(text_[end])) ++end;
-  offset_ = end;
-  if (end == start) {
+std::string_view HostSkillTextReader::ReadName() {
+  const char* const start = text_.data() + offset_;
+  const char* const end = text_.data() + text_.size();
+  const char* after = start;
+  while (after != end && kNameCharacters.is[static_cast<unsigned char>(*after)]) ++after;
+  const auto length = static_cast<std::size_t>(after - start);
+  if (length == 0) {
     Fail(AtEnd() ? "expected a skill name, but the text ends"
                  : "expected a skill name (letters, digits, '_'), found " + Shown(Peek()));
   }
-  return std::string(text_.data() + start, end - start);
+  offset_ += length;
+  return std::string_view(start, length);
 }
 
-// The parameter is made from its span at once, and only a doubled quote makes it grow: the rest
-// after it is appended up to the next double quote, in one run.
-void HostSkillTextReader::ReadQuotedParam(std::vector<std::string>& params) {
+// A double quote ends the parameter unless another follows it.
+std::string_view HostSkillTextReader::ReadQuotedParam() {
   const std::size_t opening = offset_;
   if (!AcceptCharacter('"')) FailExpecting("'\"' to open a parameter");
-  std::size_t quote = FindQuote(opening);
-  params.emplace_back(text_.data() + offset_, quote - offset_);
-  for (;;) {
+  for (std::size_t from = offset_;;) {
+    const std::size_t quote = text_.find('"', from);
+    if (quote == std::string_view::npos) {
+      offset_ = text_.size();
+      Fail(opening, "the parameter opened here is never closed");
+    }
+    if (quote + 1 < text_.size() && text_[quote + 1] == '"') {
+      doubledQuotes_ = true;
+      from = quote + 2;
+      continue;
+    }
     offset_ = quote + 1;
-    if (!AcceptCharacter('"')) return;
-    std::string& param = params.back();
-    param += '"';
-    quote = FindQuote(opening);
-    param.append(text_.data() + offset_, quote - offset_);
+    return text_.substr(opening + 1, quote - opening - 1);
   }
 }
 
-std::size_t HostSkillTextReader::FindQuote(std::size_t opening) {
-  const std::size_t quote = text_.find('"', offset_);
-  if (quote == std::string_view::npos) {
-    offset_ = text_.size();
-    Fail(opening, "the parameter opened here is never closed");
+void HostSkillTextReader::ReadSkillSpans(SkillSpans& spans) {
+  const std::size_t start = offset_;
+  spans.name = ReadName();
+  spans.params.clear();
+  doubledQuotes_ = false;
+  if (!AcceptCharacter('(')) FailExpecting("'(' after the skill name " + std::string(spans.name));
+  if (!AcceptCharacter(')')) {
+    for (;;) {
+      spans.params.push_back(ReadQuotedParam());
+      if (AcceptCharacter(')')) break;
+      if (!AcceptCommaBlank())
+        FailExpecting("', ' or ')' after a parameter of " + std::string(spans.name));
+    }
   }
-  return quote;
+  spans.text = text_.substr(start, offset_ - start);
+  spans.doubledQuotes = doubledQuotes_;
 }
 
 HostSkill HostSkillTextReader::ReadSkill() {
@@ -102,18 +134,24 @@ HostSkill HostSkillTextReader::ReadSkill() {
 }
 
 void HostSkillTextReader::ReadSkillInto(HostSkill& skill) {
-  skill.name = ReadName();
-  if (!AcceptCharacter('(')) FailExpecting("'(' after the skill name " + skill.name);
-  if (AcceptCharacter(')')) return;
-  params_.clear();
-  for (;;) {
-    ReadQuotedParam(params_);
-    if (AcceptCharacter(')')) break;
-    if (!AcceptCommaBlank()) FailExpecting("', ' or ')' after a parameter of " + skill.name);
+  ReadSkillSpans(spans_);
+  skill.name.assign(spans_.name.data(), spans_.name.size());
+  skill.params.reserve(spans_.params.size());
+  for (const std::string_view quoted : spans_.params) skill.params.push_back(UnquotedParam(quoted));
+}
+
+std::string UnquotedParam(std::string_view quoted) {
+  std::size_t quote = quoted.find('"');
+  if (quote == std::string_view::npos) return std::string(quoted);
+  std::string param;
+  param.reserve(quoted.size());
+  std::size_t start = 0;
+  for (; quote != std::string_view::npos; quote = quoted.find('"', start)) {
+    param.append(quoted.data() + start, quote + 1 - start);
+    start = quote + 2;  // past the second quote of the pair
   }
-  // Gathered first, so the skill's own list is allocated once, at its size.
-  skill.params.reserve(params_.size());
-  for (std::string& param : params_) skill.params.push_back(std::move(param));
+  param.append(quoted.data() + start, quoted.size() - start);
+  return param;
 }
 
 std::int32_t HostSkillTextReader::ReadIndex() {

@@ -30,6 +30,19 @@ class SkillTextError : public std::runtime_error {
   std::size_t offset_;
 };
 
+// A skill as it stands in the text: its name, each parameter between its quotes with its inner
+// quotes still doubled, and the whole skill, which is its canonical text since the grammar is
+// exact. The views point into the text read.
+struct SkillSpans {
+  std::string_view name;
+  std::vector<std::string_view> params;
+  std::string_view text;
+  bool doubledQuotes = false;  // whether any parameter holds a doubled quote
+};
+
+// A parameter as it stands between its quotes, with each doubled quote made one.
+std::string UnquotedParam(std::string_view quoted);
+
 class HostSkillTextReader {
  public:
   explicit HostSkillTextReader(std::string_view text) : text_(text) {}
@@ -46,12 +59,18 @@ class HostSkillTextReader {
   void Expect(std::string_view literal, const char* expected);
   // Consumes `literal` when it is next; tells whether it did.
   bool Accept(std::string_view literal);
+  // Moves past `bytes` bytes the caller has looked at already (at most to the end).
+  void Skip(std::size_t bytes) {
+    offset_ = bytes < text_.size() - offset_ ? offset_ + bytes : text_.size();
+  }
   // Tells whether there was any whitespace to skip.
   bool SkipWhitespace();
 
   HostSkill ReadSkill();
   // Reads the next skill into `skill`, which is empty.
   void ReadSkillInto(HostSkill& skill);
+  // Reads the next skill where it stands, making nothing.
+  void ReadSkillSpans(SkillSpans& spans);
   // A decimal signed 32-bit int with an optional leading minus sign and no plus sign.
   std::int32_t ReadIndex();
 
@@ -61,11 +80,9 @@ class HostSkillTextReader {
   }
 
  private:
-  std::string ReadName();
-  // Reads a parameter and appends it to `params`.
-  void ReadQuotedParam(std::vector<std::string>& params);
-  // The offset of the next double quote, or a failure for the parameter opened at `opening`.
-  std::size_t FindQuote(std::size_t opening);
+  std::string_view ReadName();
+  // A parameter between its quotes, doubled quotes kept.
+  std::string_view ReadQuotedParam();
   [[noreturn]] void FailExpecting(const std::string& expected) const;
   // The grammar's one- and two-character literals, compared in place.
   bool AcceptCharacter(char c) {
@@ -82,7 +99,8 @@ class HostSkillTextReader {
 
   std::string_view text_;
   std::size_t offset_ = 0;
-  std::vector<std::string> params_;  // the parameters of the skill being read
+  SkillSpans spans_;  // the skill being read into a HostSkill
+  bool doubledQuotes_ = false;
 };
 
 bool IsNameCharacter(char c);

@@ -12,29 +12,32 @@
 #include <cstddef>
 #include <memory>
 
-#include "host/plan/HostSkill.h"
+#include "host/plan/PackedSkill.h"
 
 namespace aihost {
 
-class HostSkillSequence {
+class PackedSkillSequence {
  public:
   // A new array of places, not yet holding the skills; empty when the old one is big enough.
   struct Room {
-    std::unique_ptr<HostSkill*[]> places;
+    std::unique_ptr<PackedSkill*[]> places;
     std::size_t capacity = 0;
   };
 
-  HostSkillSequence() = default;
-  HostSkillSequence(const HostSkillSequence&) = delete;
-  HostSkillSequence& operator=(const HostSkillSequence&) = delete;
-  ~HostSkillSequence() { Clear(); }
+  PackedSkillSequence() = default;
+  PackedSkillSequence(const PackedSkillSequence&) = delete;
+  PackedSkillSequence& operator=(const PackedSkillSequence&) = delete;
+  ~PackedSkillSequence() { Clear(); }
 
   std::size_t size() const { return size_; }
-  const HostSkill& operator[](std::size_t index) const { return *places_[first_ + index]; }
+  const PackedSkill& operator[](std::size_t index) const { return *places_[first_ + index]; }
 
   // Appends while the sequence is being built (it grows as needed; may throw bad_alloc, and then
   // the sequence is as it was and `skill` is released).
-  void Append(std::unique_ptr<HostSkill> skill);
+  void Append(PackedSkillPointer skill) {
+    if (FreeAtBack() == 0) Grow();
+    places_[first_ + size_++] = skill.release();
+  }
 
   // Room for `largest` skills with free places to spare on both sides, so that a run of edits
   // up to that size recentres the skills rarely: the sequence is not changed.
@@ -42,20 +45,22 @@ class HostSkillSequence {
   void TakeRoom(Room&& room) noexcept;
 
   // The changes, within the room taken.
-  void Insert(std::size_t index, std::unique_ptr<HostSkill> skill) noexcept;
-  std::unique_ptr<HostSkill> Replace(std::size_t index, std::unique_ptr<HostSkill> skill) noexcept;
+  void Insert(std::size_t index, PackedSkillPointer skill) noexcept;
+  PackedSkillPointer Replace(std::size_t index, PackedSkillPointer skill) noexcept;
   void Erase(std::size_t index) noexcept;
   void Clear() noexcept;
 
-  void Swap(HostSkillSequence& other) noexcept;
+  void Swap(PackedSkillSequence& other) noexcept;
 
  private:
   std::size_t FreeAtBack() const { return capacity_ - first_ - size_; }
+  // Doubles the places, for Append.
+  void Grow();
   // Moves the skills so that the free places are split evenly between the ends.
   void Recentre() noexcept;
-  HostSkill*& At(std::size_t index) { return places_[first_ + index]; }
+  PackedSkill*& At(std::size_t index) { return places_[first_ + index]; }
 
-  std::unique_ptr<HostSkill*[]> places_;
+  std::unique_ptr<PackedSkill*[]> places_;
   std::size_t capacity_ = 0;
   std::size_t first_ = 0;  // the place of skill 0
   std::size_t size_ = 0;

@@ -1,4 +1,4 @@
-#include "host/plan/HostSkillSequence.h"
+#include "host/plan/PackedSkillSequence.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,40 +15,37 @@ constexpr std::size_t kSmallestCapacity = 16;
 // of front or back edits goes a long way before the skills need recentring, and the next growth
 // comes only once the plan is half again as large.
 std::size_t CapacityFor(std::size_t largest) {
-  if (largest > std::numeric_limits<std::size_t>::max() / (3 * sizeof(HostSkill*)))
+  if (largest > std::numeric_limits<std::size_t>::max() / (3 * sizeof(PackedSkill*)))
     throw std::bad_alloc();
   return std::max(kSmallestCapacity, 3 * largest);
 }
 
-void MovePlaces(HostSkill** to, HostSkill* const* from, std::size_t count) noexcept {
-  if (count > 0) std::memmove(to, from, count * sizeof(HostSkill*));
+void MovePlaces(PackedSkill** to, PackedSkill* const* from, std::size_t count) noexcept {
+  if (count > 0) std::memmove(to, from, count * sizeof(PackedSkill*));
 }
 
 }  // namespace
 
-void HostSkillSequence::Append(std::unique_ptr<HostSkill> skill) {
-  if (FreeAtBack() == 0) {
-    // Doubling while a plan is read keeps appends amortized constant.
-    Room room;
-    room.capacity = std::max(kSmallestCapacity, 2 * capacity_);
-    room.places.reset(new HostSkill*[room.capacity]);
-    MovePlaces(room.places.get(), places_.get() + first_, size_);
-    places_ = std::move(room.places);
-    capacity_ = room.capacity;
-    first_ = 0;
-  }
-  places_[first_ + size_++] = skill.release();
+// Doubling while a plan is read keeps appends amortized constant.
+void PackedSkillSequence::Grow() {
+  Room room;
+  room.capacity = std::max(kSmallestCapacity, 2 * capacity_);
+  room.places.reset(new PackedSkill*[room.capacity]);
+  MovePlaces(room.places.get(), places_.get() + first_, size_);
+  places_ = std::move(room.places);
+  capacity_ = room.capacity;
+  first_ = 0;
 }
 
-HostSkillSequence::Room HostSkillSequence::MakeRoomFor(std::size_t largest) const {
+PackedSkillSequence::Room PackedSkillSequence::MakeRoomFor(std::size_t largest) const {
   Room room;
   if (2 * largest <= capacity_) return room;
   room.capacity = CapacityFor(largest);
-  room.places.reset(new HostSkill*[room.capacity]);
+  room.places.reset(new PackedSkill*[room.capacity]);
   return room;
 }
 
-void HostSkillSequence::TakeRoom(Room&& room) noexcept {
+void PackedSkillSequence::TakeRoom(Room&& room) noexcept {
   if (!room.places) return;
   const std::size_t first = (room.capacity - size_) / 2;
   MovePlaces(room.places.get() + first, places_.get() + first_, size_);
@@ -57,7 +54,7 @@ void HostSkillSequence::TakeRoom(Room&& room) noexcept {
   first_ = first;
 }
 
-void HostSkillSequence::Recentre() noexcept {
+void PackedSkillSequence::Recentre() noexcept {
   const std::size_t first = (capacity_ - size_) / 2;
   MovePlaces(places_.get() + first, places_.get() + first_, size_);
   first_ = first;
@@ -65,7 +62,7 @@ void HostSkillSequence::Recentre() noexcept {
 
 // The room taken holds at least twice the size, so whichever end the shorter side needs has a
 // free place once the skills are recentred.
-void HostSkillSequence::Insert(std::size_t index, std::unique_ptr<HostSkill> skill) noexcept {
+void PackedSkillSequence::Insert(std::size_t index, PackedSkillPointer skill) noexcept {
   const bool towardsFront = index < size_ - index;
   if ((towardsFront && first_ == 0) || (!towardsFront && FreeAtBack() == 0)) Recentre();
   if (towardsFront) {
@@ -78,15 +75,15 @@ void HostSkillSequence::Insert(std::size_t index, std::unique_ptr<HostSkill> ski
   At(index) = skill.release();
 }
 
-std::unique_ptr<HostSkill> HostSkillSequence::Replace(std::size_t index,
-                                                      std::unique_ptr<HostSkill> skill) noexcept {
-  std::unique_ptr<HostSkill> old(At(index));
+PackedSkillPointer PackedSkillSequence::Replace(std::size_t index,
+                                                PackedSkillPointer skill) noexcept {
+  PackedSkillPointer old(At(index));
   At(index) = skill.release();
   return old;
 }
 
-void HostSkillSequence::Erase(std::size_t index) noexcept {
-  delete At(index);
+void PackedSkillSequence::Erase(std::size_t index) noexcept {
+  PackedSkillRelease()(At(index));
   if (index < size_ - 1 - index) {
     MovePlaces(places_.get() + first_ + 1, places_.get() + first_, index);
     ++first_;
@@ -97,13 +94,13 @@ void HostSkillSequence::Erase(std::size_t index) noexcept {
   --size_;
 }
 
-void HostSkillSequence::Clear() noexcept {
-  for (std::size_t i = 0; i < size_; ++i) delete At(i);
+void PackedSkillSequence::Clear() noexcept {
+  for (std::size_t i = 0; i < size_; ++i) PackedSkillRelease()(At(i));
   size_ = 0;
   first_ = capacity_ / 2;
 }
 
-void HostSkillSequence::Swap(HostSkillSequence& other) noexcept {
+void PackedSkillSequence::Swap(PackedSkillSequence& other) noexcept {
   std::swap(places_, other.places_);
   std::swap(capacity_, other.capacity_);
   std::swap(first_, other.first_);
