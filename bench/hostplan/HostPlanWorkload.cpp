@@ -4,8 +4,9 @@
 // function and divide them by the skills read.
 //
 //   ai_bench_host_plan_workload set-text SKILLS SETS         ai_host_plan_set_text
-//   ai_bench_host_plan_workload set-text-floor SKILLS SETS   the one-pass reader (PlanTextPass::Read)
-//   ai_bench_host_plan_workload set-text-memcpy SKILLS SETS  a copy of the text (CopyText)
+//   ai_bench_host_plan_workload set-text-floor SKILLS SETS   the one-pass reader
+//   (PlanTextPass::Read) ai_bench_host_plan_workload set-text-memcpy SKILLS SETS  a copy of the
+//   text (CopyText)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,8 +30,9 @@ __attribute__((noinline)) void CopyText(char* to, const std::string& text) {
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: ai_bench_host_plan_workload set-text|set-text-floor|"
-                       "set-text-memcpy SKILLS SETS\n");
+  std::fprintf(stderr,
+               "usage: ai_bench_host_plan_workload set-text|set-text-floor|"
+               "set-text-memcpy SKILLS SETS\n");
   return 2;
 }
 
@@ -52,7 +54,8 @@ int Run(const std::string& work, long skills, long sets) {
     ai_host_plan_destroy(plan);
     if (!read) return 1;
   } else if (work == "set-text-floor") {
-    aibench::PlanTextPass pass(sizeof(aihost::HostSkill), skills, aibench::ParamsInPlanText(skills));
+    aibench::PlanTextPass pass(sizeof(aihost::HostSkill), skills,
+                               aibench::ParamsInPlanText(skills));
     for (long i = 0; i < sets; ++i) pass.Read(text.data(), text.size());
     if (pass.skills() != skills) return 1;
   } else if (work == "set-text-memcpy") {
