@@ -26,8 +26,15 @@ void CopyShort(char* to, const char* from, std::size_t count) {
     std::memcpy(&tail, from + count - 4, 4);
     std::memcpy(to, &head, 4);
     std::memcpy(to + count - 4, &tail, 4);
-  } else {
-    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  } else if (count >= 2) {
+    std::uint16_t head;
+    std::uint16_t tail;
+    std::memcpy(&head, from, 2);
+    std::memcpy(&tail, from + count - 2, 2);
+    std::memcpy(to, &head, 2);
+    std::memcpy(to + count - 2, &tail, 2);
+  } else if (count == 1) {
+    *to = *from;
   }
 }
 
