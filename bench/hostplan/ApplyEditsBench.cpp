@@ -6,13 +6,15 @@
 //   pointers with the plan text beside it doing the same (PointerPlan: a push_back of a new
 //   skill and a text append, then a pop_back and a text cut). The goal is the same cost per edit
 //   on both sizes.
-// - FrontEdits: k joined "insert 0 SKILL" commands, then k joined "delete 0", on 10^5 skills;
+// - FrontEdits: k joined "insert 0 SKILL" commands, then k joined "delete 0", on 10^5 skills
+//   (10^4 in a smoke run under AddressSanitizer);
 //   the floor is the vector of pointers doing the same commands (a memmove over the plan for
 //   each), and the second floor ("x_one_by_one") the same commands applied one edit text each.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ai/host_plan.h"
 #include "hostplan/HostPlanBenchmarks.h"
@@ -109,13 +111,14 @@ void OneCommand(benchmark::State& state) {
 
 void FrontEdits(benchmark::State& state) {
   const std::int64_t commands = state.range(0);
-  LibraryPlan plan(kLargePlan);
-  PointerPlan floor(static_cast<std::size_t>(kLargePlan + commands));
+  const std::int64_t skills = state.range(1);
+  LibraryPlan plan(skills);
+  PointerPlan floor(static_cast<std::size_t>(skills + commands));
   const std::string insertOne = std::string("insert 0 ") + kSkillText;
   const std::string inserts = Joined(insertOne, commands);
   const std::string deletes = Joined("delete 0", commands);
-  if (!plan.Apply(inserts) || !plan.Holds(kLargePlan + commands) || !plan.Apply(deletes) ||
-      !plan.Holds(kLargePlan)) {
+  if (!plan.Apply(inserts) || !plan.Holds(skills + commands) || !plan.Apply(deletes) ||
+      !plan.Holds(skills)) {
     state.SkipWithError("the front edits did not give the plan expected");
     return;
   }
@@ -148,11 +151,17 @@ void RegisterApplyEditsBenchmarks(const BenchOptions& options) {
   Configure(benchmark::RegisterBenchmark("HostPlan/OneCommand", OneCommand), options)
       ->Arg(kSmallPlan)
       ->Arg(large);
-  Configure(benchmark::RegisterBenchmark("HostPlan/FrontEdits", FrontEdits), options)
-      ->Arg(100)
-      ->Arg(10000);
+  // Its floors take a hundred times its own time, which alone would set the iterations: a fixed
+  // number keeps the run to seconds.
+  auto* frontEdits =
+      Configure(benchmark::RegisterBenchmark("HostPlan/FrontEdits", FrontEdits), options)
+          ->Args({100, large})
+          ->Args({10000, large});
+  if (!options.smoke) frontEdits->Iterations(5);
   const std::string small = std::to_string(kSmallPlan);
   const std::string big = std::to_string(large);
+  const std::vector<std::string> frontEditRuns = {"HostPlan/FrontEdits/100/" + big,
+                                                  "HostPlan/FrontEdits/10000/" + big};
   AddGoal({"host plan, the empty edit text costs the same at 10^3 and 10^5 skills (within 3x)",
            Goal::Kind::FlatWithin,
            {"HostPlan/EmptyEdit/" + small, "HostPlan/EmptyEdit/" + big},
@@ -164,15 +173,9 @@ void RegisterApplyEditsBenchmarks(const BenchOptions& options) {
            "ns/edit",
            3});
   AddGoal({"host plan, k joined front edits on 10^5 skills within 2x of a vector of pointers",
-           Goal::Kind::AllAtMost,
-           {"HostPlan/FrontEdits/100", "HostPlan/FrontEdits/10000"},
-           "x_floor",
-           2});
+           Goal::Kind::AllAtMost, frontEditRuns, "x_floor", 2});
   AddGoal({"host plan, k joined front edits cost at most the same k edits one by one",
-           Goal::Kind::AllAtMost,
-           {"HostPlan/FrontEdits/100", "HostPlan/FrontEdits/10000"},
-           "x_one_by_one",
-           1});
+           Goal::Kind::AllAtMost, frontEditRuns, "x_one_by_one", 1});
 }
 
 }  // namespace aibench
