@@ -23,15 +23,6 @@ PlanTextShape ReadPlanSkills(std::string_view text, const std::function<HostSkil
       text, [&placeNext](HostSkillTextReader& reader) { reader.ReadSkillInto(placeNext()); });
 }
 
-PlanTextShape ReadPlanSpans(std::string_view text,
-                            const std::function<void(const SkillSpans&)>& take) {
-  SkillSpans spans;
-  return ReadPlanWith(text, [&spans, &take](HostSkillTextReader& reader) {
-    reader.ReadSkillSpans(spans);
-    take(spans);
-  });
-}
-
 HostPlan ReadPlanText(std::string_view text) {
   HostPlan plan;
   ReadPlanSkills(text, [&plan]() -> HostSkill& { return plan.emplace_back(); });

@@ -34,11 +34,6 @@ struct PlanTextShape {
 // at the end of the caller's plan.
 PlanTextShape ReadPlanSkills(std::string_view text, const std::function<HostSkill&()>& placeNext);
 
-// Reads a plan text as ReadPlanText does, handing each skill to `take` where it stands in the
-// text, without making it.
-PlanTextShape ReadPlanSpans(std::string_view text,
-                            const std::function<void(const SkillSpans&)>& take);
-
 // The canonical separator: ", " with a skill right after it.
 inline bool AtCanonicalSeparator(const HostSkillTextReader& reader, std::string_view text) {
   const std::size_t at = reader.offset();

@@ -54,6 +54,22 @@ TEST_F(Plan, WritesTheCanonicalTextWhateverTheSpacingItWasSetWith) {
   EXPECT_EQ(ai_host_plan_size(plan), 0);
 }
 
+// A text that comes in canonical is kept as it came; any other spacing is written anew. Each of
+// these differs from the canonical text in one place only.
+TEST_F(Plan, KeepsOnlyACanonicalTextAsItCame) {
+  const std::string canonical = R"~(A("1"), B(), C("x""y", "z"))~";
+  for (const char* spaced :
+       {R"~( A("1"), B(), C("x""y", "z"))~", R"~(A("1"), B(), C("x""y", "z") )~",
+        R"~(A("1"),B(), C("x""y", "z"))~", R"~(A("1") , B(), C("x""y", "z"))~",
+        R"~(A("1"),  B(), C("x""y", "z"))~", R"~(A("1") B(), C("x""y", "z"))~",
+        "A(\"1\"),\nB(), C(\"x\"\"y\", \"z\")", "A(\"1\"), B(), C(\"x\"\"y\", \"z\")\n"}) {
+    ASSERT_EQ(ai_host_plan_set_text(plan, spaced, &error), 0) << spaced << ": " << error.message;
+    EXPECT_EQ(Text(), canonical) << spaced;
+  }
+  ASSERT_EQ(ai_host_plan_set_text(plan, canonical.c_str(), nullptr), 0);
+  EXPECT_EQ(Text(), canonical);
+}
+
 TEST_F(Plan, AppliesEachCommandToThePlanTheEarlierOnesLeft) {
   ASSERT_EQ(ai_host_plan_set_text(plan, R"~(A("a"), B("b"), C("c"))~", nullptr), 0);
   ASSERT_EQ(ai_host_plan_apply_edits(
