@@ -7,9 +7,10 @@
 namespace aihost {
 namespace {
 
-EditCommand& ReadCommand(HostSkillTextReader& reader, EditCommand& command) {
-  command.index = 0;
-  command.skill = HostSkill();
+// Reads one command; a set's or an insert's skill is left where it stands, in `spans`.
+EditCommandSpans ReadCommand(HostSkillTextReader& reader, SkillSpans& spans) {
+  EditCommandSpans command;
+  command.offset = reader.offset();
   if (reader.Accept("clear")) {
     command.kind = EditKind::Clear;
   } else if (reader.Accept("delete ")) {
@@ -19,10 +20,12 @@ EditCommand& ReadCommand(HostSkillTextReader& reader, EditCommand& command) {
     command.kind = reader.Accept("insert ") ? EditKind::Insert : EditKind::Set;
     command.index = reader.ReadIndex();
     reader.Expect(" ", "' ' between the index and the skill");
-    command.skill = reader.ReadSkill();
+    reader.ReadSkillSpans(spans);
+    command.skill = &spans;
   } else {
     reader.Fail("expected a command: \"set \", \"delete \", \"clear\" or \"insert \"");
   }
+  command.end = reader.offset();
   return command;
 }
 
@@ -77,19 +80,19 @@ std::size_t CheckCommandsFit(const HostPlan& plan, const std::vector<EditCommand
 
 }  // namespace
 
-void ReadEditText(std::string_view text,
-                  const std::function<void(EditCommand& command, std::size_t end)>& take) {
+void ReadEditCommands(std::string_view text,
+                      const std::function<void(const EditCommandSpans& command)>& take) {
   HostSkillTextReader reader(text);
-  EditCommand command;
+  SkillSpans spans;
   for (std::size_t number = 1; !reader.AtEnd(); ++number) {
     const std::size_t start = reader.offset();
+    EditCommandSpans command;
     try {
-      ReadCommand(reader, command);
-      command.offset = start;
+      command = ReadCommand(reader, spans);
     } catch (const SkillTextError& error) {
       throw Malformed(number, start, error);
     }
-    take(command, reader.offset());
+    take(command);
     if (reader.AtEnd()) break;
     if (!reader.Accept(", ")) {
       try {
@@ -107,8 +110,13 @@ void ReadEditText(std::string_view text,
 
 std::vector<EditCommand> ParseEditText(std::string_view text) {
   std::vector<EditCommand> commands;
-  ReadEditText(text, [&commands, text](EditCommand& command, std::size_t end) {
-    command.text = std::string(text.substr(command.offset, end - command.offset));
+  ReadEditCommands(text, [&commands, text](const EditCommandSpans& read) {
+    EditCommand command;
+    command.kind = read.kind;
+    command.index = read.index;
+    if (read.skill != nullptr) command.skill = SkillFromSpans(*read.skill);
+    command.offset = read.offset;
+    command.text = std::string(text.substr(read.offset, read.end - read.offset));
     commands.push_back(std::move(command));
   });
   return commands;

@@ -15,6 +15,7 @@
 
 #include "host/plan/HostPlan.h"
 #include "host/plan/HostSkill.h"
+#include "host/plan/HostSkillTextReader.h"
 
 namespace aihost {
 
@@ -51,10 +52,20 @@ class EditTextError : public std::runtime_error {
 // The commands of an edit text in order; the empty text has none. Raises EditTextError.
 std::vector<EditCommand> ParseEditText(std::string_view text);
 
-// Reads the commands in order, handing each to `take` with the offset just past it; its `text`
-// is left empty, to be cut from the edit text only if a message needs it. Raises EditTextError.
-void ReadEditText(std::string_view text,
-                  const std::function<void(EditCommand& command, std::size_t end)>& take);
+// A command as read, its skill (for a set or an insert) where it stands in the edit text.
+struct EditCommandSpans {
+  EditKind kind = EditKind::Clear;
+  std::int32_t index = 0;
+  std::size_t offset = 0;  // where the command starts in the edit text
+  std::size_t end = 0;     // just past it
+  const SkillSpans* skill = nullptr;
+};
+
+// Reads the commands in order, handing each to `take` as it stands in the text (its skill's
+// views are valid during the call only), so that a caller makes only what it keeps. Raises
+// EditTextError.
+void ReadEditCommands(std::string_view text,
+                      const std::function<void(const EditCommandSpans& command)>& take);
 
 // What the fit of a command to the plan depends on, and what a refusal of it names.
 struct EditStep {

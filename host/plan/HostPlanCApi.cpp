@@ -120,14 +120,14 @@ struct PreparedEdit {
 
 std::vector<PreparedEdit> PrepareEdits(std::string_view text, std::size_t& addedLength) {
   std::vector<PreparedEdit> edits;
-  aihost::ReadEditText(text, [&edits, &addedLength](aihost::EditCommand& command, std::size_t end) {
+  aihost::ReadEditCommands(text, [&edits, &addedLength](const aihost::EditCommandSpans& command) {
     aihost::PackedSkillPointer skill;
-    if (command.kind == aihost::EditKind::Set || command.kind == aihost::EditKind::Insert) {
-      skill = aihost::PackedSkill::FromSkill(command.skill);
+    if (command.skill != nullptr) {
+      skill = aihost::PackedSkill::FromSpans(*command.skill);
       addedLength += skill->writtenLength() + 2;
     }
     edits.push_back(
-        PreparedEdit{command.kind, command.index, command.offset, end, std::move(skill)});
+        PreparedEdit{command.kind, command.index, command.offset, command.end, std::move(skill)});
   });
   return edits;
 }

@@ -22,6 +22,13 @@ std::string Shown(char c) {
   return std::string("byte 0x") + digits[byte >> 4] + digits[byte & 0xf];
 }
 
+// Makes `skill`, which is empty, the one the spans show.
+void FillFromSpans(HostSkill& skill, const SkillSpans& spans) {
+  skill.name.assign(spans.name.data(), spans.name.size());
+  skill.params.reserve(spans.params.size());
+  for (const std::string_view quoted : spans.params) skill.params.push_back(UnquotedParam(quoted));
+}
+
 }  // namespace
 
 bool IsNameCharacter(char c) {
@@ -135,9 +142,13 @@ HostSkill HostSkillTextReader::ReadSkill() {
 
 void HostSkillTextReader::ReadSkillInto(HostSkill& skill) {
   ReadSkillSpans(spans_);
-  skill.name.assign(spans_.name.data(), spans_.name.size());
-  skill.params.reserve(spans_.params.size());
-  for (const std::string_view quoted : spans_.params) skill.params.push_back(UnquotedParam(quoted));
+  FillFromSpans(skill, spans_);
+}
+
+HostSkill SkillFromSpans(const SkillSpans& spans) {
+  HostSkill skill;
+  FillFromSpans(skill, spans);
+  return skill;
 }
 
 std::string UnquotedParam(std::string_view quoted) {

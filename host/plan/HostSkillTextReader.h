@@ -43,6 +43,9 @@ struct SkillSpans {
 // A parameter as it stands between its quotes, with each doubled quote made one.
 std::string UnquotedParam(std::string_view quoted);
 
+// The skill the spans show.
+HostSkill SkillFromSpans(const SkillSpans& spans);
+
 class HostSkillTextReader {
  public:
   explicit HostSkillTextReader(std::string_view text) : text_(text) {}
