@@ -107,7 +107,7 @@ class PlanningRequest : public PluginTest, public testing::WithParamInterface<Se
   }
 };
 
-TEST_P(PlanningRequest, HostSeesTheCallsAndTheEditText) {
+TEST_P(PlanningRequest, HostSeesCallsAndEditText) {
   session->Start();
   int number = 0;
   for (const RequestRow& request : GetParam().requests) {
