@@ -9,8 +9,9 @@
 #     ai-host               the reference host, its manual page, the scenarios (tools)
 #   Windows (a port):  one zip of the whole install tree (cpack -G ZIP)
 #
-# Every version comes from project(): the packages' versions, the SONAME's ABI major (the runtime
-# package's name follows it), and the Debian changelog made from CHANGELOG.md. Dependencies are
+# Every version comes from the build: the packages' versions from project(), the runtime
+# package's name from the host plan library's ABI major (AI_HOST_PLAN_SOVERSION), and the Debian
+# changelog from CHANGELOG.md. Dependencies are
 # computed: on system libraries by dpkg-shlibdeps, between the packages from the components'
 # dependencies, with the exact version. The files only a Debian package has (the copyright and
 # changelog in /usr/share/doc/<package>/) are install rules that `cmake --install` leaves out
@@ -19,17 +20,6 @@ include("${PROJECT_SOURCE_DIR}/cmake/package/DebianChangelog.cmake")
 
 set(AI_PACKAGE_MAINTAINER "AI developers <ai-developers@example.org>" CACHE STRING
     "The Maintainer of the Debian packages, and the signature of their changelog entries")
-
-# The ABI major of the host plan library: its SONAME is libai_host_plan.so.<major>, and Debian
-# names the package that holds it after that.
-function(ai_host_plan_abi_major out)
-  if(DEFINED AI_HOST_PLAN_SOVERSION)
-    set(${out} "${AI_HOST_PLAN_SOVERSION}" PARENT_SCOPE)
-  else()
-    get_target_property(soversion ai_host_plan SOVERSION)
-    set(${out} "${soversion}" PARENT_SCOPE)
-  endif()
-endfunction()
 
 # The date of the newest changelog entry: SOURCE_DATE_EPOCH's when set (CMake reads it), else the
 # time of the commit the tree stands at, so that two builds of one commit agree.
@@ -103,8 +93,8 @@ endfunction()
 
 # One package per component, named and described as Debian's policy asks.
 function(ai_debian_packages version)
-  ai_host_plan_abi_major(abi)
-  set(packages runtime libai-host-plan${abi} dev libai-host-plan-dev plugins ai-plugins)
+  # The runtime package is named after the host plan library's SONAME, libai_host_plan.so.<major>.
+  set(packages runtime libai-host-plan${AI_HOST_PLAN_SOVERSION} dev libai-host-plan-dev plugins ai-plugins)
   if(TARGET ai-host)
     list(APPEND packages tools ai-host)
   endif()

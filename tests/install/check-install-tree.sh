@@ -22,7 +22,7 @@ package_table() {
 }
 host_guide_tree() {
   # The block after the one that holds the command: past the second fence that follows it.
-  awk '/^cmake --install build --prefix \/opt\/ai/ { seen = 1 }
+  awk '/^cmake --install [^ ]+ --prefix \/opt\/ai/ { seen = 1 }
        seen && /^```/ { fences++; next }
        fences == 2 { print }' "$source_dir/docs/host-guide.md" \
     | grep '^/opt/ai/' | awk '{print $1}' | sed 's|^/opt/ai/||'

@@ -57,16 +57,19 @@ cmake --build "$work/hosts" >"$work/build.log" 2>&1 || { cat "$work/build.log"; 
 export PKG_CONFIG_PATH=$usr/lib/pkgconfig
 read -r -a configurations <<<"$(pkg-config --variable=configurations ai)"
 [ ${#configurations[@]} -gt 0 ] || { echo "ai.pc lists no configuration" >&2; exit 1; }
+# Each output goes to a file before it is searched: grep -q ends at the first match, and a
+# program writing into a closed pipe fails.
 for host in minimal cpp_host; do
-  "$work/hosts/$host" "$usr/lib/ai/${configurations[0]}/libAI.so" | grep -q '^final plan: '
+  "$work/hosts/$host" "$usr/lib/ai/${configurations[0]}/libAI.so" >"$work/out"
+  grep -q '^final plan: ' "$work/out"
 done
 
 echo "== minimal.c with pkg-config alone"
 cc -std=c99 -Wall -Wextra -pedantic -Werror "$usr/share/ai/examples/hosts/minimal.c" \
   $(pkg-config --cflags --libs ai-host-plan) -ldl \
   -Wl,-rpath,"$(pkg-config --variable=libdir ai-host-plan)" -o "$work/minimal"
-"$work/minimal" "$(pkg-config --variable=plugindir ai)/${configurations[0]}/libAI.so" \
-  | grep -q '^final plan: '
+"$work/minimal" "$(pkg-config --variable=plugindir ai)/${configurations[0]}/libAI.so" >"$work/out"
+grep -q '^final plan: ' "$work/out"
 
 echo "== the installed ai-host on every installed configuration, and host-check"
 for configuration in "${configurations[@]}"; do
@@ -75,9 +78,10 @@ for configuration in "${configurations[@]}"; do
   echo "ai-host validate $configuration: $(tail -n 1 "$work/validate.log")"
 done
 [ "$(pkg-config --variable=tools ai)" = host-check ]
-"$usr/bin/ai-host" run "$usr/share/ai/examples/host-check.toml" \
-  | grep -q 'log: host-check: complete: [0-9]* checks, [0-9]* PASS, 0 FAIL'
-zcat "$usr/share/man/man1/ai-host.1.gz" | grep -q '^\.SH "COMMAND VALIDATE"'
+"$usr/bin/ai-host" run "$usr/share/ai/examples/host-check.toml" >"$work/out"
+grep -q 'log: host-check: complete: [0-9]* checks, [0-9]* PASS, 0 FAIL' "$work/out"
+zcat "$usr/share/man/man1/ai-host.1.gz" >"$work/out"
+grep -q '^\.SH "COMMAND VALIDATE"' "$work/out"
 
 echo "== removed, nothing of theirs left"
 dpkg --root="$root" --force-script-chrootless --purge "${names[@]}" >/dev/null
