@@ -55,4 +55,4 @@ for program in "$work/by-hand/minimal.exe" "$work/cmake/minimal.exe"; do
       || { echo "no final plan from $program on $configuration:" >&2; cat "$work/run.log" >&2; exit 1; }
   done
 done
-echo "the zip: minimal.c built against it runs on $(echo $configurations | wc -w) configurations"
+echo "the zip: minimal.c built against it runs on $(wc -w <<<"$configurations") configurations"

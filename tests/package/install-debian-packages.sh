@@ -30,7 +30,7 @@ for package in "${packages[@]}"; do names+=("$(dpkg-deb --field "$package" Packa
 arch=$(dpkg --print-architecture)
 touch "$admin/status"
 for dependency in $(dpkg-deb --field "${packages[@]}" Depends | sed 's/^Depends: *//; s/([^)]*)//g' \
-                    | tr ',|' '\n\n' | tr -d ' ' | sort -u); do
+                    | tr ',|' '\n' | tr -d ' ' | sort -u); do
   [[ " ${names[*]} " == *" $dependency "* ]] && continue
   { dpkg-query --status "$dependency:$arch" 2>/dev/null || dpkg-query --status "$dependency"; echo; } \
     >>"$admin/status"
@@ -44,9 +44,12 @@ dpkg --root="$root" --force-script-chrootless --install "${packages[@]}" >"$work
   || { cat "$work/dpkg.log" >&2; exit 1; }
 audit=$(dpkg --root="$root" --audit)
 [ -z "$audit" ] || { echo "$audit" >&2; exit 1; }
-for name in "${names[@]}"; do
-  [ -z "$(dpkg-deb --ctrl-tarfile "$build"/packages/"${name}"_*.deb | tar -t | grep -E 'inst|rm$')" ] \
-    || { echo "$name has a maintainer script" >&2; exit 1; }
+for package in "${packages[@]}"; do
+  control=$(dpkg-deb --ctrl-tarfile "$package" | tar -t)
+  if grep -qE '(pre|post)(inst|rm)$' <<<"$control"; then
+    echo "$package has a maintainer script" >&2
+    exit 1
+  fi
 done
 usr=$root/usr
 
@@ -65,8 +68,9 @@ for host in minimal cpp_host; do
 done
 
 echo "== minimal.c with pkg-config alone"
+read -r -a host_plan_flags <<<"$(pkg-config --cflags --libs ai-host-plan)"
 cc -std=c99 -Wall -Wextra -pedantic -Werror "$usr/share/ai/examples/hosts/minimal.c" \
-  $(pkg-config --cflags --libs ai-host-plan) -ldl \
+  "${host_plan_flags[@]}" -ldl \
   -Wl,-rpath,"$(pkg-config --variable=libdir ai-host-plan)" -o "$work/minimal"
 "$work/minimal" "$(pkg-config --variable=plugindir ai)/${configurations[0]}/libAI.so" >"$work/out"
 grep -q '^final plan: ' "$work/out"
