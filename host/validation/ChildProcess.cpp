@@ -1,24 +1,18 @@
 #include "host/validation/ChildProcess.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 
+#include "host/system/ForkedChild.h"
 #include "host/trace/TraceValue.h"
 #include "host/validation/InFlight.h"
 
 namespace aihost {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The outcome on the wire: one letter for the result, then the detail.
 std::string Encode(const CheckOutcome& outcome) {
@@ -46,17 +40,19 @@ void WriteAll(int fd, const std::string& data) {
   }
 }
 
+CheckOutcome OutcomeOfWork(const std::function<CheckOutcome()>& work) {
+  try {
+    return work();
+  } catch (const std::exception& error) {
+    return {CheckResult::Fail, error.what()};
+  } catch (...) {
+    return {CheckResult::Fail, "an exception of unknown type reached the check"};
+  }
+}
+
 [[noreturn]] void RunChild(const std::function<CheckOutcome()>& work, int resultFd) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
-  CheckOutcome outcome;
-  try {
-    outcome = work();
-  } catch (const std::exception& error) {
-    outcome = {CheckResult::Fail, error.what()};
-  } catch (...) {
-    outcome = {CheckResult::Fail, "an exception of unknown type reached the check"};
-  }
-  WriteAll(resultFd, Encode(outcome));
+  WriteAll(resultFd, Encode(OutcomeOfWork(work)));
   close(resultFd);
   std::fflush(nullptr);
   // No exit handlers: they belong to the parent, whose state the child only copied.
@@ -75,79 +71,39 @@ std::string InFlightText() {
   return note.empty() ? "" : " " + note;
 }
 
-int WaitFor(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+// A child that exited without a result: a sanitizer that catches a crash reports it on standard
+// error and exits instead of dying by the signal.
+CheckOutcome ExitedOutcome(const ChildEnding& ending) {
+  CheckOutcome outcome;
+  if (ending.code == 0 && Decode(ending.received, outcome)) return outcome;
+  return {CheckResult::Crash, "exited with status " + std::to_string(ending.code) +
+                                  " before reporting a result (a crash caught by a sanitizer, or "
+                                  "an exit in the plug-in; see standard error)" +
+                                  InFlightText()};
+}
+
+CheckOutcome OutcomeOf(const ChildEnding& ending, std::chrono::milliseconds timeout) {
+  switch (ending.how) {
+    case ChildEnding::How::NotStarted: return {CheckResult::Fail, ending.error};
+    case ChildEnding::How::TimedOut: {
+      const double seconds = std::chrono::duration<double>(timeout).count();
+      return {CheckResult::Timeout, "no result within " + ShortestDouble(seconds) +
+                                        " s; the child process was killed" + InFlightText()};
+    }
+    case ChildEnding::How::Signalled:
+      return {CheckResult::Crash, SignalText(ending.code) + InFlightText()};
+    case ChildEnding::How::Exited: break;
   }
-  return status;
+  return ExitedOutcome(ending);
 }
 
 }  // namespace
 
-bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline,
-                     std::string& received) {
-  char buffer[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd poller{fd, POLLIN, 0};
-    const int ready = poll(&poller, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    // A failing poll is treated like the deadline: the child is killed rather than waited for.
-    if (ready <= 0) return false;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return true;
-    received.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
 CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
                                std::chrono::milliseconds timeout) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    return {CheckResult::Fail, std::string("cannot make a pipe: ") + std::strerror(errno)};
-  }
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
   StartInFlightNotes();
-  const pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return {CheckResult::Fail,
-            std::string("cannot start a child process: ") + std::strerror(errno)};
-  }
-  if (child == 0) {
-    close(fds[0]);
-    RunChild(work, fds[1]);
-  }
-  close(fds[1]);
-  std::string received;
-  const bool finished = ReadUntilClosed(fds[0], Clock::now() + timeout, received);
-  close(fds[0]);
-  if (!finished) {
-    kill(child, SIGKILL);
-    WaitFor(child);
-    const double seconds = std::chrono::duration<double>(timeout).count();
-    return {CheckResult::Timeout, "no result within " + ShortestDouble(seconds) +
-                                      " s; the child process was killed" + InFlightText()};
-  }
-  const int status = WaitFor(child);
-  if (WIFSIGNALED(status)) {
-    return {CheckResult::Crash, SignalText(WTERMSIG(status)) + InFlightText()};
-  }
-  CheckOutcome outcome;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && Decode(received, outcome)) return outcome;
-  // A sanitizer that catches a crash reports it on standard error and exits instead of dying by
-  // the signal.
-  return {CheckResult::Crash, "exited with status " +
-                                  std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
-                                  " before reporting a result (a crash caught by a sanitizer, or "
-                                  "an exit in the plug-in; see standard error)" +
-                                  InFlightText()};
+  const ChildEnding ending = RunForkedChild([&](int fd) { RunChild(work, fd); }, timeout);
+  return OutcomeOf(ending, timeout);
 }
 
 }  // namespace aihost

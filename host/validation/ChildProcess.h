@@ -18,8 +18,4 @@ namespace aihost {
 CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
                                std::chrono::milliseconds timeout);
 
-// Appends what the pipe `fd` delivers to `received` until the writer closes it or `deadline`
-// passes (a failing poll counts as the deadline); tells whether the writer closed it.
-bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline, std::string& received);
-
 }  // namespace aihost

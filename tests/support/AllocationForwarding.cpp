@@ -23,15 +23,22 @@ Function Lookup(HMODULE module, const char* name) {
   return function;
 }
 
-// The C library's own functions, which the definitions below hide from the rest of the DLL.
+// The C library's own functions, which the definitions below hide from the rest of the DLL. Found
+// on first use and kept in plain data: a guarded local static would take a lock inside free,
+// which the runtime calls while it holds its own locks (a throw at load time hangs then).
+using ResizeFunction = void* (*)(void*, std::size_t);
+using ReleaseFunction = void (*)(void*);
+ResizeFunction runtimeRealloc = nullptr;
+ReleaseFunction runtimeFree = nullptr;
+
 HMODULE Runtime() { return GetModuleHandleA("msvcrt.dll"); }
 void* RuntimeRealloc(void* block, std::size_t bytes) {
-  static const auto real = Lookup<void* (*)(void*, std::size_t)>(Runtime(), "realloc");
-  return real(block, bytes);
+  if (runtimeRealloc == nullptr) runtimeRealloc = Lookup<ResizeFunction>(Runtime(), "realloc");
+  return runtimeRealloc(block, bytes);
 }
 void RuntimeFree(void* block) {
-  static const auto real = Lookup<void (*)(void*)>(Runtime(), "free");
-  real(block);
+  if (runtimeFree == nullptr) runtimeFree = Lookup<ReleaseFunction>(Runtime(), "free");
+  runtimeFree(block);
 }
 
 void* RuntimeAllocate(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
