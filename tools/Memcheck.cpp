@@ -68,8 +68,7 @@ CheckOutcome OutcomeIn(const std::string& report) {
 // What valgrind's run came to, once it has ended.
 CheckOutcome OutcomeOf(const ChildEnding& ending, std::chrono::milliseconds timeout) {
   switch (ending.how) {
-    case ChildEnding::How::NotStarted:
-      return {CheckResult::Fail, ending.error};
+    case ChildEnding::How::NotStarted: return {CheckResult::Fail, ending.error};
     case ChildEnding::How::TimedOut:
       return {CheckResult::Timeout, "no result under valgrind within " +
                                         std::to_string(timeout.count() / 1000) +

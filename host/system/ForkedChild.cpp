@@ -83,8 +83,7 @@ ChildEnding RunForkedChild(const std::function<void(int pipeFd)>& child,
   }
   close(fds[1]);
   std::string received;
-  const bool closed =
-      ReadUntilClosed(fds[0], std::chrono::steady_clock::now() + timeout, received);
+  const bool closed = ReadUntilClosed(fds[0], std::chrono::steady_clock::now() + timeout, received);
   close(fds[0]);
   if (!closed) kill(pid, SIGKILL);
   ChildEnding ending = EndingOf(WaitFor(pid));

@@ -3,9 +3,9 @@
 //
 // The measure is the allocator's count of bytes in use (glibc's mallinfo2, the sanitizer's
 // allocator under AddressSanitizer, or on Windows the sum of the C runtime heap's entries in
-// use, which the plug-in DLL allocates from too). The checking host keeps its own allocations steady, so a
-// cycle that leaks shows as growth in every block of cycles; allocator noise (caches that fill
-// once) shows in one block at most.
+// use, which the plug-in DLL allocates from too). The checking host keeps its own allocations
+// steady, so a cycle that leaks shows as growth in every block of cycles; allocator noise (caches
+// that fill once) shows in one block at most.
 #include <cstddef>
 #include <cstdlib>
 #include <optional>

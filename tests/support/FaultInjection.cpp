@@ -294,8 +294,8 @@ void ReleaseBlock(void* block) { std::free(block); }
 void* ResizeBlock(void* block, std::size_t bytes) { return realloc(block, bytes); }
 void ReleaseAlignedBlock(void* block) { ReleaseAligned(block); }
 
-const faultinjection::AllocationHooks kLentHooks = {
-    AllocateOrNull, AllocateAlignedOrNull, ReleaseBlock, ReleaseAlignedBlock, ResizeBlock};
+const faultinjection::AllocationHooks kLentHooks = {AllocateOrNull, AllocateAlignedOrNull,
+                                                    ReleaseBlock, ReleaseAlignedBlock, ResizeBlock};
 }  // namespace
 
 // What the test builds of the plug-in DLLs look up in this program (AllocationHooks.h).

@@ -78,4 +78,3 @@ class ScopedPause {
 };
 
 }  // namespace faultinjection
-
