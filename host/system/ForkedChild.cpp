@@ -13,16 +13,35 @@
 #include <utility>
 
 namespace aihost {
-namespace {
 
-int WaitFor(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+std::optional<std::string> StartForkedChild(const std::function<void(int pipeFd)>& child,
+                                            ForkedChild& started) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::string("cannot make a pipe: ") + std::strerror(errno);
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    const std::string why = std::string("cannot start a child process: ") + std::strerror(errno);
+    close(fds[0]);
+    close(fds[1]);
+    return why;
   }
-  return status;
+  if (pid == 0) {
+    close(fds[0]);
+    child(fds[1]);
+    _exit(127);  // a child that returns has nothing to report
+  }
+  close(fds[1]);
+  started = {pid, fds[0]};
+  return std::nullopt;
 }
 
-ChildEnding EndingOf(int status) {
+ChildEnding WaitForChild(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   ChildEnding ending;
   if (WIFSIGNALED(status)) {
     ending.how = ChildEnding::How::Signalled;
@@ -34,13 +53,33 @@ ChildEnding EndingOf(int status) {
   return ending;
 }
 
-ChildEnding NotStarted(const char* what) {
-  ChildEnding ending;
-  ending.error = std::string(what) + std::strerror(errno);
-  return ending;
+void KillChild(pid_t pid) {
+  kill(pid, SIGKILL);
+  WaitForChild(pid);
 }
 
-}  // namespace
+ChildEnding RunForkedChild(const std::function<void(int pipeFd)>& child,
+                           std::chrono::milliseconds timeout) {
+  ForkedChild started;
+  if (auto why = StartForkedChild(child, started)) {
+    ChildEnding ending;
+    ending.error = std::move(*why);
+    return ending;
+  }
+  std::string received;
+  const bool closed =
+      ReadUntilClosed(started.fd, std::chrono::steady_clock::now() + timeout, received);
+  close(started.fd);
+  ChildEnding ending;
+  if (closed) {
+    ending = WaitForChild(started.pid);
+  } else {
+    KillChild(started.pid);
+    ending.how = ChildEnding::How::TimedOut;
+  }
+  ending.received = std::move(received);
+  return ending;
+}
 
 bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline,
                      std::string& received) {
@@ -59,37 +98,6 @@ bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline,
     if (n <= 0) return true;
     received.append(buffer, static_cast<std::size_t>(n));
   }
-}
-
-ChildEnding RunForkedChild(const std::function<void(int pipeFd)>& child,
-                           std::chrono::milliseconds timeout) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return NotStarted("cannot make a pipe: ");
-  // What this process has buffered would otherwise be written twice, once by the child.
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    const ChildEnding ending = NotStarted("cannot start a child process: ");
-    close(fds[0]);
-    close(fds[1]);
-    return ending;
-  }
-  if (pid == 0) {
-    close(fds[0]);
-    child(fds[1]);
-    _exit(127);  // a child that returns has nothing to report
-  }
-  close(fds[1]);
-  std::string received;
-  const bool closed = ReadUntilClosed(fds[0], std::chrono::steady_clock::now() + timeout, received);
-  close(fds[0]);
-  if (!closed) kill(pid, SIGKILL);
-  ChildEnding ending = EndingOf(WaitFor(pid));
-  if (!closed) ending.how = ChildEnding::How::TimedOut;
-  ending.received = std::move(received);
-  return ending;
 }
 
 }  // namespace aihost
