@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "[[cycle]]\nsend = [\"plan\"]\nexpect_messages = [\"IPC_MSG_GET_STATUS\", "
                     "\"IPC_MSG_PLAN\"]\n",
                     "s.toml:3: unknown message \"IPC_MSG_PLAN\" in 'expect_messages' in cycle 1; "
-                    "the plug-in sends IPC_MSG_"}));
+                    "the plug-in sends IPC_MSG_"}),
+    [](const testing::TestParamInfo<BadScenario>& info) { return info.param.name; });
 
 TEST(ScenarioLoader, ReportsFilesItCannotRead) {
   ScratchFolder folder;
