@@ -107,6 +107,10 @@ function(ai_debian_packages version)
     list(APPEND components ${component})
   endwhile()
   set(CPACK_COMPONENTS_ALL ${components} PARENT_SCOPE)
+  # Each package's synopsis is the first line of its own description: CPack would put the
+  # project's summary in front of it unless that summary is CPack's own default, which it is here
+  # for the Debian packages only.
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake" PARENT_SCOPE)
   set(CPACK_GENERATOR DEB PARENT_SCOPE)
   set(CPACK_DEB_COMPONENT_INSTALL ON PARENT_SCOPE)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT PARENT_SCOPE)
@@ -154,8 +158,6 @@ set(CPACK_COMPONENT_DEV_DEPENDS runtime)
 set(CPACK_PACKAGE_NAME ai)
 set(CPACK_PACKAGE_VENDOR "the AI developers")
 set(CPACK_PACKAGE_CONTACT "${AI_PACKAGE_MAINTAINER}")
-# The summary stays project()'s DESCRIPTION, which CPack then leaves out of a Debian package's
-# description: each package's synopsis is the first line of its own.
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
 ai_package_version(AI_PACKAGE_VERSION)
