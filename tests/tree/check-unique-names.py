@@ -25,7 +25,8 @@ sys.dont_write_bytecode = True  # the folder stays as git has it
 from tracked_files import tracked_files  # noqa: E402
 
 # Trees of test data, whose names mirror what they stand in for.
-FIXTURES = ("tests/fixtures/", "tests/layering/planted/", "tests/tree/planted/", "fuzz/corpus/")
+FIXTURES = ("tests/fixtures/", "tests/layering/planted/", "tests/tree/planted/", "fuzz/corpus/",
+            "tests/package/changelog/")
 # File names that the build tool or the house convention gives to every folder that wants one.
 EVERY_FOLDER = {"CMakeLists.txt", "README.md"}
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp", ".inc")
