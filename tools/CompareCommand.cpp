@@ -1,15 +1,17 @@
 #include "CompareCommand.h"
 
-#include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "CrashReport.h"
 #include "ExitCode.h"
 #include "LocatorHelp.h"
+#include "PageFile.h"
 #include "ScenarioPlugin.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/scenario/ScenarioLoader.h"
 #include "host/scenario/ScenarioRunner.h"
+#include "host/system/RegularFile.h"
 #include "host/trace/ComparisonPage.h"
 #include "host/trace/RunComparison.h"
 
@@ -70,12 +72,31 @@ int Report(const RunComparison& comparison) {
   return kExitFailure;
 }
 
-bool WritePage(const std::string& path, const RunComparison& comparison) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << ComparisonPage(comparison);
-  out.close();
-  if (out) std::cerr << "ai-host: report written to " << path << std::endl;
-  return static_cast<bool>(out);
+// The page of --report, when asked for, opened before the runs so that a path that cannot take
+// it fails at once; false after saying why.
+bool OpenPage(const std::string& path, std::optional<PageFile>& page) {
+  if (path.empty()) return true;
+  try {
+    page.emplace(path);
+    return true;
+  } catch (const FileError& error) {
+    Fail("--report " + path + ": " + error.what());
+    return false;
+  }
+}
+
+// Puts the page in place and names it on stderr (stdout holds the comparison); false after
+// saying why it could not be written.
+bool WritePage(PageFile& page, const std::string& path, const RunComparison& comparison) {
+  try {
+    page.stream() << ComparisonPage(comparison);
+    page.Commit();
+  } catch (const FileError& error) {
+    Fail("--report " + path + ": " + error.what() + "; an earlier page there is left as it was");
+    return false;
+  }
+  std::cerr << "ai-host: report written to " << page.path() << std::endl;
+  return true;
 }
 
 }  // namespace
@@ -107,6 +128,8 @@ int CompareScenario(const CompareOptions& options, const PluginLocator& locator)
               << std::endl;
     return kExitUsage;
   }
+  std::optional<PageFile> page;
+  if (!OpenPage(options.report, page)) return kExitFailure;
   RunRecording a;
   RunRecording b;
   try {
@@ -120,10 +143,7 @@ int CompareScenario(const CompareOptions& options, const PluginLocator& locator)
   }
   const RunComparison comparison = CompareRuns(options.scenario, a, b);
   const int status = Report(comparison);
-  if (!options.report.empty() && !WritePage(options.report, comparison)) {
-    return Fail("--report " + options.report +
-                ": cannot write the file; check that its folder exists");
-  }
+  if (page && !WritePage(*page, options.report, comparison)) return kExitFailure;
   return status;
 }
 

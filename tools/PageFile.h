@@ -1,7 +1,7 @@
-// The file of a --report page, written whole or not at all: the page goes into a temporary file
-// beside the target, as the run goes, and is renamed over the target once complete, so a run
-// that fails or crashes leaves an existing page as it was, and a write that fails midway leaves
-// no partial page.
+// The file of a --report page (and of test's --junit XML), written whole or not at all: the page
+// goes into a temporary file beside the target, as the run goes, and is renamed over the target
+// once complete, so a run that fails or crashes leaves an existing page as it was, and a write
+// that fails midway leaves no partial page.
 #pragma once
 
 #include <cstdio>

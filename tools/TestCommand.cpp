@@ -4,17 +4,19 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "ExitCode.h"
 #include "JUnitReport.h"
 #include "LocatorHelp.h"
+#include "PageFile.h"
 #include "ScenarioTest.h"
 #include "ScenarioVerdict.h"
 #include "SpawnedProgram.h"
+#include "host/system/RegularFile.h"
 
 namespace aihost {
 namespace {
@@ -115,11 +117,31 @@ bool Print(const std::vector<ScenarioVerdict>& verdicts) {
   return passed == static_cast<int>(verdicts.size());
 }
 
-bool WriteJUnit(const std::string& path, const std::vector<ScenarioVerdict>& verdicts) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << JUnitXml(verdicts);
-  out.close();
-  return static_cast<bool>(out);
+// The file of --junit, when asked for, opened before the scenarios play so that a path that
+// cannot take it fails at once; false after saying why.
+bool OpenJUnit(const std::string& path, std::optional<PageFile>& file) {
+  if (path.empty()) return true;
+  try {
+    file.emplace(path);
+    return true;
+  } catch (const FileError& error) {
+    std::cerr << "ai-host: --junit " << path << ": " << error.what() << std::endl;
+    return false;
+  }
+}
+
+// Puts the verdicts in place; false after saying why they could not be written.
+bool WriteJUnit(PageFile& file, const std::string& path,
+                const std::vector<ScenarioVerdict>& verdicts) {
+  try {
+    file.stream() << JUnitXml(verdicts);
+    file.Commit();
+    return true;
+  } catch (const FileError& error) {
+    std::cerr << "ai-host: --junit " << path << ": " << error.what()
+              << "; an earlier file there is left as it was" << std::endl;
+    return false;
+  }
 }
 
 const std::string kTestHelp =
@@ -167,13 +189,11 @@ int RunTests(const TestOptions& options, const PluginLocator& locator, const std
     std::cerr << "ai-host: " << error.what() << std::endl;
     return kExitFailure;
   }
+  std::optional<PageFile> junit;
+  if (!OpenJUnit(options.junit, junit)) return kExitFailure;
   const std::vector<ScenarioVerdict> verdicts = PlayAll(files, options, self);
   const bool passed = Print(verdicts);
-  if (!options.junit.empty() && !WriteJUnit(options.junit, verdicts)) {
-    std::cerr << "ai-host: --junit " << options.junit
-              << ": cannot write the file; check that its folder exists" << std::endl;
-    return kExitFailure;
-  }
+  if (junit && !WriteJUnit(*junit, options.junit, verdicts)) return kExitFailure;
   return passed ? kExitSuccess : kExitFailure;
 }
 

@@ -7,6 +7,13 @@
 #include "strategy/PlanningContext.h"
 #include "strategy/PlanningStep.h"
 
+// MSVC warns on an attribute it does not know, and the build treats warnings as errors.
+#if defined(_MSC_VER)
+#define AI_NOINLINE __declspec(noinline)
+#else
+#define AI_NOINLINE [[gnu::noinline]]
+#endif
+
 namespace ai {
 namespace {
 
@@ -15,10 +22,11 @@ namespace {
 // is refused still counts as the one that acted.
 bool actionTaken = false;
 
-}  // namespace
-
-void RunPlanningStep(const PlanningContext& context) {
-  if (actionTaken) return;
+// The request that acts. Kept out of line so that RunPlanningStep stays a leaf on every later
+// request: inlined, its locals (the skill) would give RunPlanningStep a stack canary, and the
+// hardened build would then run the canary's prologue and epilogue before the already-acted
+// test could return (about 20 instructions on a request that otherwise costs 3).
+AI_NOINLINE void ActOnReadyStatus(const PlanningContext& context) {
   if (context.AskHostStatus() != kStatusReady) return;
   actionTaken = true;
   context.Log("Planning action ~!");
@@ -28,6 +36,13 @@ void RunPlanningStep(const PlanningContext& context) {
   CTurnHighSkill skill;
   skill.AddParam("75.0");
   plan.InsertSkill(&skill, -1);
+}
+
+}  // namespace
+
+void RunPlanningStep(const PlanningContext& context) {
+  if (actionTaken) return;
+  ActOnReadyStatus(context);
 }
 
 }  // namespace ai

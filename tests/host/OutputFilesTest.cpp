@@ -1,6 +1,6 @@
-// What ai-host writes, when writing goes wrong: a --report page is whole or not there (an earlier
-// page survives a failed run and a failed write), every refused path names its real cause, and
-// output lost on standard output ends ai-host with exit 1 and the cause.
+// What ai-host writes, when writing goes wrong: a --report page or --junit file is whole or not
+// there (an earlier one survives a failed run and a failed write), every refused path names its
+// real cause, and output lost on standard output ends ai-host with exit 1 and the cause.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -160,6 +160,80 @@ TEST(ReportPage, AFolderWithoutWritePermissionSaysSo) {
   fs::permissions(folder.path(), fs::perms::owner_all);
   EXPECT_EQ(result.err, "ai-host: --report " + page +
                             ": cannot create a file in its folder: Permission denied\n");
+}
+
+// compare --report and test --junit write their file as run --report writes its page.
+struct OutputFileCommand {
+  std::string option;  // --report or --junit
+  std::vector<std::string> command;
+  // One that fails before there is anything to write (for test, a scenario that fails to play
+  // is a verdict like any other).
+  std::vector<std::string> failingCommand;
+  std::string earlier;  // the words for the file it would have replaced
+};
+
+std::vector<OutputFileCommand> OutputFileCommands(const std::string& folder) {
+  const std::string missing = folder + "/missing.so";
+  return {
+      {"--report",
+       {"compare", kKickoff, "--plugin", FixturePlugin("faultless"), "--plugin", "turn-once"},
+       {"compare", kKickoff, "--plugin", missing, "--plugin", "turn-once"},
+       "an earlier page"},
+      {"--junit",
+       {"test", kKickoff, "--plugin", FixturePlugin("faultless")},
+       {"test", folder + "/missing.toml"},
+       "an earlier file"},
+  };
+}
+
+std::vector<std::string> With(std::vector<std::string> command, const std::string& option,
+                              const std::string& path) {
+  command.insert(command.end(), {option, path});
+  return command;
+}
+
+TEST(OutputFile, AFailedRunOrWriteLeavesTheEarlierFileAsItWas) {
+  ScratchFolder folder;
+  const std::string file = folder.Write("out", kEarlierPage);
+  for (const OutputFileCommand& c : OutputFileCommands(folder.path())) {
+    const ProgramResult failed = RunAiHost(With(c.failingCommand, c.option, file));
+    EXPECT_EQ(failed.exitStatus, 1) << failed.err;
+    EXPECT_EQ(Read(file), kEarlierPage) << failed.err;
+
+    ProgramSetting setting;
+    setting.fileSizeLimit = 100;
+    const ProgramResult cut = RunAiHost(With(c.command, c.option, file), setting);
+    EXPECT_EQ(cut.exitStatus, 1);
+    EXPECT_EQ(cut.ErrLines().back(), "ai-host: " + c.option + " " + file +
+                                         ": writing the file failed: File too large; " + c.earlier +
+                                         " there is left as it was");
+    EXPECT_EQ(Read(file), kEarlierPage);
+    EXPECT_EQ(FilesIn(folder.path()).size(), 1u) << "a temporary file was left behind";
+
+    const ProgramResult written = RunAiHost(With(c.command, c.option, file));
+    EXPECT_NE(Read(file), kEarlierPage) << written.err;
+    folder.Write("out", kEarlierPage);
+  }
+}
+
+TEST(OutputFile, AFolderOrAMissingFolderIsNamedBeforeTheRun) {
+  ScratchFolder folder;
+  const std::string missingFolder = folder.path() + "/no-such-folder";
+  const struct {
+    std::string path;
+    std::string cause;
+  } cases[] = {
+      {missingFolder + "/out", "its folder " + missingFolder + " does not exist"},
+      {folder.path(), "is a folder"},
+  };
+  for (const OutputFileCommand& c : OutputFileCommands(folder.path())) {
+    for (const auto& path : cases) {
+      const ProgramResult result = RunAiHost(With(c.command, c.option, path.path));
+      EXPECT_EQ(result.exitStatus, 1);
+      EXPECT_EQ(result.out, "") << "ran although the file cannot be written";
+      EXPECT_EQ(result.err, "ai-host: " + c.option + " " + path.path + ": " + path.cause + "\n");
+    }
+  }
 }
 
 TEST(StandardOutput, AFullDiskEndsWithExit1NamingIt) {

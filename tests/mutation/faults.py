@@ -252,8 +252,9 @@ FAULTS = [
           "  ReadHostPlan(plan);\n  actionTaken = true;",
           "turn-once counts a request whose plan text is refused as not having acted"),
     Fault("step-turn-status-first", "src/strategy/TurnOnceStep.cpp",
-          "  if (actionTaken) return;\n  if (context.AskHostStatus() != kStatusReady) return;",
-          "  if (context.AskHostStatus() != kStatusReady) return;\n  if (actionTaken) return;",
+          "  if (actionTaken) return;\n  ActOnReadyStatus(context);",
+          "  if (actionTaken) {\n    context.AskHostStatus();\n    return;\n  }\n"
+          "  ActOnReadyStatus(context);",
           "turn-once still asks for the status after it has acted"),
     Fault("request-no-empty-commit", "src/strategy/PlanningRequest.cpp",
           "  CommitEdits(plan);", "  if (plan.edits.count > 0) CommitEdits(plan);",
