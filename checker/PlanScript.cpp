@@ -1,9 +1,11 @@
 #include "PlanScript.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "CNamedSkill.h"
+#include "host/plan/HostSkillTextReader.h"
 #include "plan/CActionPlan.h"
 
 namespace hostcheck {
@@ -86,19 +88,19 @@ constexpr PlanStep kSteps[] = {
 constexpr std::size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 
 // The host's plan in the plug-in's own plan object, without logging anything.
-void Fill(CActionPlan& plan, const PlanValue& value) {
-  for (const SkillValue& skill : value) {
+void Fill(CActionPlan& plan, const aihost::HostPlan& value) {
+  for (const aihost::HostSkill& skill : value) {
     std::unique_ptr<CNamedSkill> made(new CNamedSkill(skill.name, skill.params));
     plan.skills.Append(made.get());
     made.release();
   }
 }
 
-PlanValue ValueOf(const CActionPlan& plan) {
-  PlanValue value;
+aihost::HostPlan ValueOf(const CActionPlan& plan) {
+  aihost::HostPlan value;
   for (std::int32_t i = 0; i < plan.GetSkillCount(); ++i) {
     const ai::CHighSkill* skill = plan.GetSkill(i);
-    SkillValue entry{skill->GetName(), {}};
+    aihost::HostSkill entry{skill->GetName(), {}};
     for (std::int32_t p = 0; p < skill->GetParamCount(); ++p) {
       entry.params.push_back(*skill->GetParam(p));
     }
@@ -108,6 +110,26 @@ PlanValue ValueOf(const CActionPlan& plan) {
 }
 
 }  // namespace
+
+// A plan text as read: the skills, or where and why it could not be read.
+struct PlanScript::Reading {
+  bool readable = false;
+  aihost::HostPlan plan;
+  std::string problem;  // when not readable: "at byte 12: ..."
+
+  explicit Reading(const std::optional<std::string>& text) {
+    if (!text) {
+      problem = "the plan text could not be copied";
+      return;
+    }
+    try {
+      plan = aihost::ReadPlanText(*text);
+      readable = true;
+    } catch (const aihost::SkillTextError& error) {
+      problem = "at byte " + std::to_string(error.offset()) + ": " + error.what();
+    }
+  }
+};
 
 std::vector<const char*> PlanStepNames() {
   std::vector<const char*> names;
@@ -119,12 +141,9 @@ bool PlanScript::Done() const { return next_ >= kStepCount && !pending_; }
 
 std::string PlanScript::NextEdit(const std::optional<std::string>& planText,
                                  std::vector<StepOutcome>& outcomes) {
-  PlanReading reading;
-  if (planText) {
-    reading = ReadHostPlanText(*planText);
-  } else {
-    reading.problem = "the host gave no plan text";
-  }
+  const Reading reading(planText);
+  lastRead_ = reading.readable ? reading.plan : aihost::HostPlan{};
+  lastUnreadable_ = !reading.readable;
   Compare(reading, planText, outcomes);
   while (next_ < kStepCount) {
     const PlanStep& step = kSteps[next_];
@@ -146,13 +165,13 @@ std::string PlanScript::NextEdit(const std::optional<std::string>& planText,
   return "";
 }
 
-void PlanScript::Compare(const PlanReading& reading, const std::optional<std::string>& planText,
+void PlanScript::Compare(const Reading& reading, const std::optional<std::string>& planText,
                          std::vector<StepOutcome>& outcomes) {
   if (!pending_) return;
   const Expectation expected = *pending_;
   pending_.reset();
   if (expected.check.empty()) return;
-  const std::string wanted = CanonicalPlanText(expected.plan);
+  const std::string wanted = aihost::WritePlanText(expected.plan);
   if (!reading.readable) {
     outcomes.push_back({expected.check, Verdict::Fail,
                         "expected " + Quoted(wanted, kShown) +
@@ -179,7 +198,7 @@ bool PlanScript::MayRepair(const std::string& why, std::vector<StepOutcome>& out
   return false;
 }
 
-std::string PlanScript::Run(const PlanValue& plan) {
+std::string PlanScript::Run(const aihost::HostPlan& plan) {
   CActionPlan working;
   Fill(working, plan);
   kSteps[next_].apply(working);
@@ -190,12 +209,30 @@ std::string PlanScript::Run(const PlanValue& plan) {
 }
 
 // One more skill at the end, the one edit every host gets right before any other.
-std::string PlanScript::Grow(const PlanValue& plan) {
+std::string PlanScript::Grow(const aihost::HostPlan& plan) {
   CActionPlan working;
   Fill(working, plan);
   Insert(working, CNamedSkill("Kick", {"f"}), -1);
   pending_ = Expectation{"", ValueOf(working)};
   return working.JoinEdits();
+}
+
+int PlanScript::RequestsLeft() const {
+  if (Done()) return 0;
+  // Where the plan stands for the next step: as expected after the edit just sent, else as last
+  // read; a plan that could not be read costs one "clear" first.
+  int left = !pending_ && lastUnreadable_ ? 1 : 0;
+  CActionPlan plan;
+  Fill(plan, pending_ ? pending_->plan : lastRead_);
+  for (std::size_t step = next_; step < kStepCount; ++step) {
+    left += std::max(0, kSteps[step].minSkills - plan.GetSkillCount());
+    while (plan.GetSkillCount() < kSteps[step].minSkills) {
+      Insert(plan, CNamedSkill("Kick", {"f"}), -1);
+    }
+    kSteps[step].apply(plan);
+    ++left;
+  }
+  return left + 1;  // the request that reads the plan after the last step
 }
 
 }  // namespace hostcheck
