@@ -16,8 +16,8 @@ constexpr const char* kNoNestedCall = "no-nested-call";
 constexpr const char* kCallbacksReturn = "callbacks-return";
 
 constexpr const char* kAnswerChecks[] = {
-    kStatusWritten, kPlanText,    kPlayerCounts,  kPlayerIds, kPlayerAnswers,
-    kFlagIds,       kFlagVectors, kVectorHeaders, kOneThread, kNoNestedCall, kCallbacksReturn,
+    kStatusWritten, kPlanText,      kPlayerCounts, kPlayerIds,    kPlayerAnswers,   kFlagIds,
+    kFlagVectors,   kVectorHeaders, kOneThread,    kNoNestedCall, kCallbacksReturn,
 };
 
 // The checks only a world refresh runs, with players in both lists and at least one flag.

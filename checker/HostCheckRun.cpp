@@ -74,8 +74,8 @@ void HostCheckRun::CheckCallbacksReturned() {
   if (threw) {
     Record(kCallbacksReturn, Verdict::Fail,
            "the callback threw from " + CallbackMessageName(throws_.firstMessage) + " (" +
-               Quoted(throws_.firstWhat) + "), which ended the request; throws so far: " +
-               throws_.Counts());
+               Quoted(throws_.firstWhat) +
+               "), which ended the request; throws so far: " + throws_.Counts());
   } else {
     Record(kCallbacksReturn, Verdict::Pass, "every callback so far returned");
   }
@@ -163,9 +163,8 @@ std::string HostCheckRun::RunVerdict() const {
   const int refreshesLeft = table_.AnyNotRun(kWorldChecks) ? 1 : 0;
   return "incomplete: " + std::to_string(table_.Count(Verdict::NotRun)) +
          " checks not run (send at least " +
-         std::to_string(planningRequests_ + script_.RequestsLeft()) +
-         " planning requests and " + std::to_string(worldRefreshes_ + refreshesLeft) +
-         " world refreshes)";
+         std::to_string(planningRequests_ + script_.RequestsLeft()) + " planning requests and " +
+         std::to_string(worldRefreshes_ + refreshesLeft) + " world refreshes)";
 }
 
 void HostCheckRun::AnnounceProgress(const std::string& after) {

@@ -84,8 +84,8 @@ struct Findings {
 // One check's verdict for the refresh: FAIL for a fault, WARN for what the protocol allows but a
 // host rarely means, PASS with `passed` otherwise (nothing when `passed` is empty: the check had
 // nothing to look at).
-void Report(Verdicts& verdicts, const char* check, const Findings& faults,
-            const Findings& allowed, const char* allowance, const std::string& passed) {
+void Report(Verdicts& verdicts, const char* check, const Findings& faults, const Findings& allowed,
+            const char* allowance, const std::string& passed) {
   if (faults.count > 0) {
     verdicts.Record(check, Verdict::Fail, faults.Reason());
   } else if (allowed.count > 0) {
@@ -130,8 +130,8 @@ std::int32_t WalkedCount(std::int32_t size, std::int32_t second, const std::stri
 void CheckIdsWritten(const std::vector<std::int32_t>& ids, std::size_t size, std::size_t walked,
                      const std::string& what, Findings& faults) {
   for (std::size_t i = 0; i < walked; ++i) {
-    if (ids[i] == kUnwrittenId) faults.Add("id " + std::to_string(i) + " of the " + what +
-                                           " was left unwritten");
+    if (ids[i] == kUnwrittenId)
+      faults.Add("id " + std::to_string(i) + " of the " + what + " was left unwritten");
   }
   for (std::size_t i = size; i < ids.size(); ++i) {
     if (ids[i] != kUnwrittenId) {
@@ -182,9 +182,9 @@ class WorldAnswers {
     }
     Report(verdicts_, kPlayerAnswers, Findings{}, playerFindings_,
            "the plug-in then keeps the previous player's values",
-           players_ > 0 ? std::to_string(players_) +
-                              " players, each with value and both vectors written"
-                        : std::string());
+           players_ > 0
+               ? std::to_string(players_) + " players, each with value and both vectors written"
+               : std::string());
     Flags();
     Report(verdicts_, kVectorHeaders, headerFindings_, Findings{}, "",
            vectors_ > 0 ? std::to_string(vectors_) + " vectors, every header left untouched"
@@ -207,9 +207,8 @@ class WorldAnswers {
     outputs[3] = ids_[1].data();
     host_.Call(IPC_MSG_GET_PLAYER_IDS, nullptr, outputs);
     for (int list = 0; list < 2; ++list) {
-      walked_[list] =
-          WalkedCount(sizes_[list], counts[list], std::string("size of the ") + ListName(list),
-                      faults);
+      walked_[list] = WalkedCount(sizes_[list], counts[list],
+                                  std::string("size of the ") + ListName(list), faults);
     }
     Report(verdicts_, kPlayerCounts, faults, allowed, kCountAllowance,
            "sizes " + std::to_string(sizes_[0]) + " and " + std::to_string(sizes_[1]) +

@@ -4,11 +4,12 @@
 //
 // The host's plan text is read by the host plan library's strict reader (host/plan), the one the
 // host plan library and ai-host read plans with. Each step is an operation on the host's plan,
-// done on the plug-in's own CActionPlan holding the plan as the host sent it: the plan's edit log gives the edit text, written exactly as a plug-in
-// writes it, and the plan's skills afterwards are the plan the host must send next. A step whose
-// plan is too short to run (after a host got an earlier step wrong) is preceded by single
-// "insert -1" edits; a plan text that cannot be read is answered with a lone "clear". Each such
-// repair costs a request; a step that cannot be brought about in a few is failed as not run.
+// done on the plug-in's own CActionPlan holding the plan as the host sent it: the plan's edit log
+// gives the edit text, written exactly as a plug-in writes it, and the plan's skills afterwards are
+// the plan the host must send next. A step whose plan is too short to run (after a host got an
+// earlier step wrong) is preceded by single "insert -1" edits; a plan text that cannot be read is
+// answered with a lone "clear". Each such repair costs a request; a step that cannot be brought
+// about in a few is failed as not run.
 #pragma once
 
 #include <cstddef>

@@ -55,7 +55,7 @@ CheckState* VerdictTable::Find(const std::string& name) {
 }
 
 std::string VerdictTable::Record(const std::string& name, Verdict verdict,
-                                const std::string& reason) {
+                                 const std::string& reason) {
   CheckState* check = Find(name);
   if (check == nullptr || verdict == Verdict::NotRun) return {};
   ++check->runs;
