@@ -4,6 +4,7 @@
 // host thread that ends inside a callback passes through host-check as through the plug-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "ai/ipc.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/session/PluginSession.h"
+#include "host/session/SlotAccess.h"
 
 namespace {
 
@@ -163,10 +165,11 @@ enum class Ending { Exit, Cancel };
 }
 
 Ending ending = Ending::Exit;
+std::vector<std::string> logged;
 
 // A host thread that ends inside a callback unwinds through host-check, as through the plug-in,
-// and the process lives on; host-check's own state is back as it was, so that a new run, on
-// another thread, is checked as if nothing had happened.
+// and the process lives on; host-check's own state is back as it was, so that the same library,
+// driven from another thread, checks a new run as if nothing had happened.
 TEST(HostCheckProtocol, AHostThreadEndingInsideACallbackPassesThrough) {
   for (const Ending how : {Ending::Exit, Ending::Cancel}) {
     SCOPED_TRACE(how == Ending::Exit ? "pthread_exit" : "cancellation");
@@ -190,9 +193,21 @@ TEST(HostCheckProtocol, AHostThreadEndingInsideACallbackPassesThrough) {
     ASSERT_EQ(pthread_join(thread, &result), 0);
     EXPECT_NE(result, &session) << "the thread ended inside the callback";
 
-    CheckedHost host;
-    const HostCheckVerdicts said = host.Run(18, 1);
-    EXPECT_TRUE(said.Said("host-check: complete: 27 checks, 27 PASS, 0 FAIL, 0 WARN"));
+    logged.clear();
+    session.Init();
+    session.SetCallback([](int message, const void* inputs, const void*) {
+      const void* text = aihost::SlotAt(inputs, AI_LOG_IN_TEXT);
+      if (message == IPC_MSG_LOG && text != nullptr) {
+        logged.emplace_back(static_cast<const char*>(text));
+      }
+    });
+    session.Plan();
+    session.Destroy();
+    EXPECT_NE(std::find(logged.begin(), logged.end(),
+                        "host-check: PASS one-thread: every message so far came on the thread "
+                        "of IPC_MSG_INIT"),
+              logged.end())
+        << testing::PrintToString(logged);
   }
 }
 #endif
