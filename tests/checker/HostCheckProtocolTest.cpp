@@ -196,8 +196,8 @@ TEST(HostCheckProtocol, AHostThreadEndingInsideACallbackPassesThrough) {
     logged.clear();
     session.Init();
     session.SetCallback([](int message, const void* inputs, const void*) {
-      const void* text = aihost::SlotAt(inputs, AI_LOG_IN_TEXT);
-      if (message == IPC_MSG_LOG && text != nullptr) {
+      if (message != IPC_MSG_LOG) return;
+      if (const void* text = aihost::SlotAt(inputs, AI_LOG_IN_TEXT)) {
         logged.emplace_back(static_cast<const char*>(text));
       }
     });

@@ -151,9 +151,10 @@ std::vector<KnownBadHost> KnownBadHosts() {
        HostFault::None,
        [](CheckedHost& host) {
          host.afterAnswer = [](int message, const void*, const void* outputs) {
-           const void* pointers = aihost::SlotAt(outputs, AI_GET_FLAGS_OUT_VECTORS_A);
-           if (message != IPC_MSG_GET_FLAGS || pointers == nullptr) return;
-           static_cast<void**>(aihost::Writable(pointers))[0] = foreignVector;
+           if (message != IPC_MSG_GET_FLAGS) return;
+           if (const void* pointers = aihost::SlotAt(outputs, AI_GET_FLAGS_OUT_VECTORS_A)) {
+             static_cast<void**>(aihost::Writable(pointers))[0] = foreignVector;
+           }
          };
        },
        {"flag-vectors"},
@@ -269,8 +270,8 @@ std::vector<HostileHost> HostileHosts() {
   hosts.push_back({"a plan text that runs into unreadable memory",
                    [](CheckedHost& host) {
                      host.afterAnswer = [](int message, const void*, const void* outputs) {
+                       if (message != IPC_MSG_GET_PLAN_TEXT) return;
                        const void* slot = aihost::SlotAt(outputs, AI_GET_PLAN_TEXT_OUT_TEXT);
-                       if (message != IPC_MSG_GET_PLAN_TEXT || slot == nullptr) return;
                        const char* text = TextRunningIntoUnreadableMemory();
                        std::memcpy(aihost::Writable(slot), &text, sizeof text);
                      };
