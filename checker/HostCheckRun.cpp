@@ -131,7 +131,7 @@ void HostCheckRun::PlanningSteps() {
   for (const StepOutcome& outcome : outcomes) {
     Record(outcome.check, outcome.verdict, outcome.reason);
   }
-  if (!outcomes.empty()) lastStep_ = outcomes.back().check;
+  if (!outcomes.empty() && outcomes.back().check != kPlanText) lastStep_ = outcomes.back().check;
   const void* inputs[1] = {edit.c_str()};
   Host().Call(IPC_MSG_EDIT_PLAN, inputs, nullptr);
 }

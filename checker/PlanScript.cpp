@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CNamedSkill.h"
+#include "CheckNames.h"
 #include "host/plan/HostSkillTextReader.h"
 #include "plan/CActionPlan.h"
 
@@ -144,6 +145,7 @@ std::string PlanScript::NextEdit(const std::optional<std::string>& planText,
   const Reading reading(planText);
   lastRead_ = reading.readable ? reading.plan : aihost::HostPlan{};
   lastUnreadable_ = !reading.readable;
+  if (reading.readable) NoteForm(reading.plan, *planText, outcomes);
   Compare(reading, planText, outcomes);
   while (next_ < kStepCount) {
     const PlanStep& step = kSteps[next_];
@@ -163,6 +165,19 @@ std::string PlanScript::NextEdit(const std::optional<std::string>& planText,
     return Run(reading.plan);
   }
   return "";
+}
+
+// The protocol asks a host for the canonical form; the host plan library also reads blanks and
+// a comma between skills, as the plug-in does, so such a text is allowed, and said.
+void PlanScript::NoteForm(const aihost::HostPlan& plan, const std::string& planText,
+                          std::vector<StepOutcome>& outcomes) {
+  const std::string canonical = aihost::WritePlanText(plan);
+  if (canonical == planText) return;
+  outcomes.push_back({kPlanText, Verdict::Warn,
+                      "the plan text " + Quoted(planText, kShown) +
+                          " is not in the canonical form " + Quoted(canonical, kShown) +
+                          " (allowed: the plug-in and the host plan library read the same skills "
+                          "out of it)"});
 }
 
 void PlanScript::Compare(const Reading& reading, const std::optional<std::string>& planText,

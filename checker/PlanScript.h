@@ -34,8 +34,9 @@ std::vector<const char*> PlanStepNames();
 class PlanScript {
  public:
   // Takes the plan text of this request (nullopt when it could not be copied; the empty text for
-  // the empty plan, NULL included), appends the outcome of the step the previous edit text made,
-  // and returns the edit text to send now (empty when the script is done).
+  // the empty plan, NULL included), appends the outcome of the step the previous edit text made
+  // (after a WARN of plan-text for a text not in the canonical form), and returns the edit text
+  // to send now (empty when the script is done).
   std::string NextEdit(const std::optional<std::string>& planText,
                        std::vector<StepOutcome>& outcomes);
 
@@ -53,6 +54,8 @@ class PlanScript {
   };
   struct Reading;
 
+  void NoteForm(const aihost::HostPlan& plan, const std::string& planText,
+                std::vector<StepOutcome>& outcomes);
   void Compare(const Reading& reading, const std::optional<std::string>& planText,
                std::vector<StepOutcome>& outcomes);
   // Counts one repair request for the current step; when it has had too many, fails the step as

@@ -64,12 +64,12 @@ const AllowedAnswer kAllowedAnswers[] = {
     {"a flag vector left unwritten keeps zeros",
      [](CheckedHost& host) { host.script().flags->at(1).vectorB.reset(); },
      {"flag-vectors"}},
-    {"blanks and line ends between skills, as the host plan library reads them",
+    {"blanks and line ends between skills, read alike by the plug-in and the host plan library",
      [](CheckedHost& host) { host.skillSeparator = " ,\n\t"; },
-     {}},
-    {"no separator at all between skills, as the host plan library reads them",
+     {"plan-text"}},
+    {"no separator at all between skills, read alike by the plug-in and the host plan library",
      [](CheckedHost& host) { host.skillSeparator = ""; },
-     {}},
+     {"plan-text"}},
 };
 
 TEST(HostCheckProtocol, AcceptsEveryAnswerTheProtocolAllowsAHost) {
