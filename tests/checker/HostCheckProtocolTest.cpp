@@ -109,7 +109,8 @@ TEST(HostCheckProtocol, ReadsPlanTextsAsTheHostPlanLibraryDoes) {
   }
 }
 
-// The requests a run still needs are counted from where the script stands.
+// The requests a run still needs are counted from where the script stands (the second case is
+// the example of docs/host-check.md).
 TEST(HostCheckProtocol, ARunThatEndsEarlyGetsItsVerdictAtDestroy) {
   const struct {
     int planningRequests;
@@ -119,8 +120,8 @@ TEST(HostCheckProtocol, ARunThatEndsEarlyGetsItsVerdictAtDestroy) {
       {0, 0,
        "incomplete: 27 checks not run (send at least 18 planning requests and 1 world "
        "refreshes)"},
-      {10, 0,
-       "incomplete: 14 checks not run (send at least 18 planning requests and 1 world "
+      {12, 0,
+       "incomplete: 12 checks not run (send at least 18 planning requests and 1 world "
        "refreshes)"},
       {18, 0,
        "incomplete: 6 checks not run (send at least 18 planning requests and 1 world "
