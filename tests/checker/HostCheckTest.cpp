@@ -18,6 +18,7 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -202,6 +203,16 @@ TEST(HostCheck, ShowsTheExpectedAndTheActualPlanInAFailure) {
 }
 
 #if defined(__linux__)
+// Whether this system lets a process read its own memory with process_vm_readv (a sandbox may
+// forbid it); host-check then reads plan texts directly, and an unreadable one would crash it.
+bool SafeReadOffered() {
+  char from = 'x';
+  char to = '\0';
+  iovec local{&to, 1};
+  iovec remote{&from, 1};
+  return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == 1;
+}
+
 // A plan text whose last bytes, without a NUL, end right before a page that cannot be read.
 const char* TextRunningIntoUnreadableMemory() {
   static const char* text = [] {
@@ -267,6 +278,7 @@ std::vector<HostileHost> HostileHosts() {
        nullptr},
   };
 #if defined(__linux__)
+  if (!SafeReadOffered()) return hosts;
   hosts.push_back({"a plan text that runs into unreadable memory",
                    [](CheckedHost& host) {
                      host.afterAnswer = [](int message, const void*, const void* outputs) {
