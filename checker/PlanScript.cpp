@@ -1,6 +1,5 @@
 #include "PlanScript.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -60,6 +59,8 @@ void LongPlan(CActionPlan& plan) {
   for (int i = 1; i <= 33; ++i) Insert(plan, CNamedSkill("Kick", {std::to_string(i)}), -1);
 }
 void ClearAll(CActionPlan& plan) { plan.Clear(); }
+// What a repair appends to a plan too short for the next step.
+void AppendRepairSkill(CActionPlan& plan) { Insert(plan, CNamedSkill("Kick", {"f"}), -1); }
 
 struct PlanStep {
   const char* name;
@@ -227,7 +228,7 @@ std::string PlanScript::Run(const aihost::HostPlan& plan) {
 std::string PlanScript::Grow(const aihost::HostPlan& plan) {
   CActionPlan working;
   Fill(working, plan);
-  Insert(working, CNamedSkill("Kick", {"f"}), -1);
+  AppendRepairSkill(working);
   pending_ = Expectation{"", ValueOf(working)};
   return working.JoinEdits();
 }
@@ -240,10 +241,7 @@ int PlanScript::RequestsLeft() const {
   CActionPlan plan;
   Fill(plan, pending_ ? pending_->plan : lastRead_);
   for (std::size_t step = next_; step < kStepCount; ++step) {
-    left += std::max(0, kSteps[step].minSkills - plan.GetSkillCount());
-    while (plan.GetSkillCount() < kSteps[step].minSkills) {
-      Insert(plan, CNamedSkill("Kick", {"f"}), -1);
-    }
+    for (; plan.GetSkillCount() < kSteps[step].minSkills; ++left) AppendRepairSkill(plan);
     kSteps[step].apply(plan);
     ++left;
   }
