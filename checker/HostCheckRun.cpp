@@ -42,17 +42,19 @@ void HostCheckRun::CheckRequest(const EntryEvents& events, int message) {
 }
 
 void HostCheckRun::CheckThreads(const EntryEvents& events, int message) {
-  if (std::this_thread::get_id() != startedOn_) {
-    Record(kOneThread, Verdict::Fail,
-           CallbackMessageName(message) +
-               " came on another thread than IPC_MSG_INIT; a host calls IPCProcessMsg, and so "
-               "receives every callback, on one thread");
-  } else if (events.concurrentCalls > concurrentSeen_) {
+  if (events.concurrentCalls > concurrentSeen_) {
     Record(kOneThread, Verdict::Fail,
            "IPCProcessMsg was called from a second thread while a call was running (" +
-               std::to_string(events.concurrentCalls - concurrentSeen_) + " such calls)");
+               std::to_string(events.concurrentCalls - concurrentSeen_) +
+               " such calls, all ignored)");
+  } else if (std::this_thread::get_id() != startedOn_) {
+    Record(kOneThread, Verdict::Warn,
+           CallbackMessageName(message) +
+               " came on another thread than IPC_MSG_INIT (allowed: the protocol asks for one "
+               "thread at a time, and every callback then runs on the thread of the call)");
   } else {
-    Record(kOneThread, Verdict::Pass, "every message so far came on the thread of IPC_MSG_INIT");
+    Record(kOneThread, Verdict::Pass,
+           "every message so far came on the thread of IPC_MSG_INIT, one at a time");
   }
   concurrentSeen_ = events.concurrentCalls;
   if (events.nestedCalls > nestedSeen_) {

@@ -121,6 +121,9 @@ void CheckedHost::Callback(int message, const void* inputs, const void* outputs)
   if (self->fault_ == HostFault::NestedCall && message == IPC_MSG_GET_STATUS) {
     self->session_.Plan();
   }
+  if (self->fault_ == HostFault::ConcurrentCall && message == IPC_MSG_GET_STATUS) {
+    std::thread([self] { self->session_.Plan(); }).join();
+  }
   aihost::RecordingHost::Callback(message, inputs, outputs);
   if (self->afterAnswer) self->afterAnswer(message, inputs, outputs);
   if (self->fault_ == HostFault::HeaderOverwritten && message == IPC_MSG_GET_PLAYER) {

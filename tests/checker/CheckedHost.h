@@ -30,7 +30,8 @@ enum class HostFault {
   UnescapedParams,    // the plan text written without doubling the quotes in parameters
   CountChanges,       // the second IPC_MSG_GET_PLAYER_IDS call reports one more team player
   HeaderOverwritten,  // IPC_MSG_GET_PLAYER writes into the header bytes of vectorA
-  ForeignThread,      // one planning request sent from another thread
+  ForeignThread,      // one planning request sent from another thread, after the others returned
+  ConcurrentCall,     // IPC_MSG_PLAN sent from a second thread while IPC_MSG_GET_STATUS runs
   NestedCall,         // IPC_MSG_PLAN sent from inside the IPC_MSG_GET_STATUS callback
 };
 

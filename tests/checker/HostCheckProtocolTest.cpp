@@ -30,10 +30,15 @@ struct AllowedAnswer {
   const char* rule;
   void (*answer)(CheckedHost&);
   Names warned;
+  HostFault way = HostFault::None;  // for what the host does rather than answers
 };
 
 const AllowedAnswer kAllowedAnswers[] = {
     {"the empty plan as the empty text", [](CheckedHost&) {}, {}},
+    {"a request from another thread, once the others have returned (one thread at a time)",
+     [](CheckedHost&) {},
+     {"one-thread"},
+     HostFault::ForeignThread},
     {"a NULL plan text counts as an empty plan",
      [](CheckedHost& host) { host.nullForTheEmptyPlan = true; },
      {}},
@@ -75,7 +80,7 @@ const AllowedAnswer kAllowedAnswers[] = {
 TEST(HostCheckProtocol, AcceptsEveryAnswerTheProtocolAllowsAHost) {
   for (const AllowedAnswer& allowed : kAllowedAnswers) {
     SCOPED_TRACE(allowed.rule);
-    CheckedHost host;
+    CheckedHost host(allowed.way);
     host.plan() = {{"GoToPoint", {"1.5", "-2"}}};
     allowed.answer(host);
     const HostCheckVerdicts said = host.Run(18, 1);
@@ -206,7 +211,7 @@ TEST(HostCheckProtocol, AHostThreadEndingInsideACallbackPassesThrough) {
     session.Destroy();
     EXPECT_NE(std::find(logged.begin(), logged.end(),
                         "host-check: PASS one-thread: every message so far came on the thread "
-                        "of IPC_MSG_INIT"),
+                        "of IPC_MSG_INIT, one at a time"),
               logged.end())
         << testing::PrintToString(logged);
   }

@@ -161,7 +161,11 @@ std::vector<KnownBadHost> KnownBadHosts() {
        {"flag-vectors"},
        {}},
       {"vector header overwritten", HostFault::HeaderOverwritten, Unspoilt, {"vector-headers"}, {}},
-      {"a request from another thread", HostFault::ForeignThread, Unspoilt, {"one-thread"}, {}},
+      {"a request from a second thread while one runs",
+       HostFault::ConcurrentCall,
+       Unspoilt,
+       {"one-thread"},
+       {}},
       {"a call from inside a callback", HostFault::NestedCall, Unspoilt, {"no-nested-call"}, {}},
   };
   if (kHostExceptionsCrossHostCheck) {
