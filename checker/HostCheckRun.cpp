@@ -88,7 +88,9 @@ void HostCheckRun::CheckStatus() {
   const void* outputs[1] = {&status};
   Host().Call(IPC_MSG_GET_STATUS, nullptr, outputs);
   if (status == kUnwrittenStatus) {
-    Record(kStatusWritten, Verdict::Fail, "IPC_MSG_GET_STATUS left the status slot unwritten");
+    Record(kStatusWritten, Verdict::Warn,
+           "IPC_MSG_GET_STATUS left the status slot unwritten (allowed: the plug-in reads 0, "
+           "which no shipped planning step acts on)");
   } else {
     Record(kStatusWritten, Verdict::Pass,
            "IPC_MSG_GET_STATUS wrote the status (" + std::to_string(status) + ")");

@@ -25,8 +25,9 @@ constexpr double kUnwrittenComponent = -6.5e300;
 // cannot make host-check allocate without bound.
 constexpr std::int32_t kLargestList = 4096;
 constexpr std::size_t kGuardPlaces = 64;
-// What the protocol makes of a count that is unwritten or negative.
-constexpr const char* kCountAllowance = "the plug-in counts it as 0";
+// What the protocol makes of what a host may leave out.
+constexpr const char* kCountAllowance = " (allowed: the plug-in counts it as 0)";
+constexpr const char* kIdAllowance = " (allowed: the plug-in reads id 0)";
 
 const char* ListName(int list) { return list == 0 ? "team list" : "second list"; }
 
@@ -82,15 +83,14 @@ struct Findings {
 };
 
 // One check's verdict for the refresh: FAIL for a fault, WARN for what the protocol allows but a
-// host rarely means, PASS with `passed` otherwise (nothing when `passed` is empty: the check had
-// nothing to look at).
+// host rarely means (each such finding says why it is allowed), PASS with `passed` otherwise
+// (nothing when `passed` is empty: the check had nothing to look at).
 void Report(Verdicts& verdicts, const char* check, const Findings& faults, const Findings& allowed,
-            const char* allowance, const std::string& passed) {
+            const std::string& passed) {
   if (faults.count > 0) {
     verdicts.Record(check, Verdict::Fail, faults.Reason());
   } else if (allowed.count > 0) {
-    verdicts.Record(check, Verdict::Warn,
-                    allowed.Reason() + " (allowed: " + std::string(allowance) + ")");
+    verdicts.Record(check, Verdict::Warn, allowed.Reason());
   } else if (!passed.empty()) {
     verdicts.Record(check, Verdict::Pass, passed);
   }
@@ -101,10 +101,10 @@ void Report(Verdicts& verdicts, const char* check, const Findings& faults, const
 std::int32_t SizeOf(std::int32_t written, const std::string& what, Findings& faults,
                     Findings& allowed) {
   if (written == kUnwrittenCount) {
-    allowed.Add("the first call left the size of the " + what + " unwritten");
+    allowed.Add("the first call left the size of the " + what + " unwritten" + kCountAllowance);
   } else if (written < 0) {
     allowed.Add("the first call wrote a negative size " + std::to_string(written) + " for the " +
-                what);
+                what + kCountAllowance);
   } else if (written > kLargestList) {
     faults.Add("the first call wrote a size of " + std::to_string(written) + " for the " + what +
                "; host-check takes at most " + std::to_string(kLargestList));
@@ -126,20 +126,26 @@ std::int32_t WalkedCount(std::int32_t size, std::int32_t second, const std::stri
   return second < 0 ? 0 : second;
 }
 
-// The entries below `walked` written, and nothing written into the guard places after `size`.
+// The entries below `walked` written (one left unwritten is read as id 0), and nothing written
+// into the guard places after `size`.
 void CheckIdsWritten(const std::vector<std::int32_t>& ids, std::size_t size, std::size_t walked,
-                     const std::string& what, Findings& faults) {
+                     const std::string& what, Findings& faults, Findings& allowed) {
   for (std::size_t i = 0; i < walked; ++i) {
-    if (ids[i] == kUnwrittenId)
-      faults.Add("id " + std::to_string(i) + " of the " + what + " was left unwritten");
+    if (ids[i] == kUnwrittenId) {
+      allowed.Add("id " + std::to_string(i) + " of the " + what + " was left unwritten" +
+                  kIdAllowance);
+    }
   }
   for (std::size_t i = size; i < ids.size(); ++i) {
     if (ids[i] != kUnwrittenId) {
-      faults.Add("the host wrote past the " + std::to_string(size) + " " + what);
+      faults.Add("the host wrote past the " + std::to_string(size) + " ids of the " + what);
       return;
     }
   }
 }
+
+// The id the plug-in queries for an entry: what the host wrote, 0 where it wrote nothing.
+std::int32_t QueriedId(std::int32_t written) { return written == kUnwrittenId ? 0 : written; }
 
 // The arrays of the second IPC_MSG_GET_FLAGS call: the ids, and two arrays of pointers to
 // vectors that host-check owns, each array with guard places after its entries.
@@ -177,16 +183,15 @@ class WorldAnswers {
     PlayerIds();
     for (int list = 0; list < 2; ++list) {
       for (std::int32_t i = 0; i < walked_[list]; ++i) {
-        Player(list, ids_[list][static_cast<std::size_t>(i)]);  // i >= 0, below the size
+        Player(list, QueriedId(ids_[list][static_cast<std::size_t>(i)]));  // 0 <= i < size
       }
     }
     Report(verdicts_, kPlayerAnswers, Findings{}, playerFindings_,
-           "the plug-in then keeps the previous player's values",
            players_ > 0
                ? std::to_string(players_) + " players, each with value and both vectors written"
                : std::string());
     Flags();
-    Report(verdicts_, kVectorHeaders, headerFindings_, Findings{}, "",
+    Report(verdicts_, kVectorHeaders, headerFindings_, Findings{},
            vectors_ > 0 ? std::to_string(vectors_) + " vectors, every header left untouched"
                         : std::string());
   }
@@ -210,7 +215,7 @@ class WorldAnswers {
       walked_[list] = WalkedCount(sizes_[list], counts[list],
                                   std::string("size of the ") + ListName(list), faults);
     }
-    Report(verdicts_, kPlayerCounts, faults, allowed, kCountAllowance,
+    Report(verdicts_, kPlayerCounts, faults, allowed,
            "sizes " + std::to_string(sizes_[0]) + " and " + std::to_string(sizes_[1]) +
                ", not raised in the second call");
     CheckIds();
@@ -218,27 +223,28 @@ class WorldAnswers {
 
   void CheckIds() {
     Findings faults;
-    Findings acrossLists;
+    Findings allowed;
     std::set<std::int32_t> seen[2];
     for (int list = 0; list < 2; ++list) {
       const std::vector<std::int32_t>& ids = ids_[list];
       const auto walked = static_cast<std::size_t>(walked_[list]);
-      CheckIdsWritten(ids, static_cast<std::size_t>(sizes_[list]), walked,
-                      std::string(ListName(list)) + " ids", faults);
+      CheckIdsWritten(ids, static_cast<std::size_t>(sizes_[list]), walked, ListName(list), faults,
+                      allowed);
       for (std::size_t i = 0; i < walked; ++i) {
         if (ids[i] == kUnwrittenId) continue;
         if (!seen[list].insert(ids[i]).second) {
           faults.Add("id " + std::to_string(i) + " of the " + ListName(list) + ", " +
                      std::to_string(ids[i]) + ", appears twice in that list");
         } else if (list == 1 && seen[0].count(ids[i]) > 0) {
-          acrossLists.Add("the id " + std::to_string(ids[i]) + " is in both lists");
+          allowed.Add("the id " + std::to_string(ids[i]) +
+                      " is in both lists (allowed: each query names its list)");
         }
       }
     }
     // Each player query carries its list's teamFlag, so an id in both lists is allowed; a host
     // that finds players by id alone would answer one of the two wrongly.
     const std::size_t written = seen[0].size() + seen[1].size();
-    Report(verdicts_, kPlayerIds, faults, acrossLists, "each query names its list",
+    Report(verdicts_, kPlayerIds, faults, allowed,
            written > 0 ? std::to_string(written) + " ids written, unique within and across the " +
                              "two lists"
                        : std::string());
@@ -266,7 +272,10 @@ class WorldAnswers {
     const std::string fieldsB = watchB.Unwritten();
     if (!fieldsA.empty()) unwritten += (unwritten.empty() ? "" : "; ") + ("vectorA " + fieldsA);
     if (!fieldsB.empty()) unwritten += (unwritten.empty() ? "" : "; ") + ("vectorB " + fieldsB);
-    if (!unwritten.empty()) playerFindings_.Add(who + " left unwritten: " + unwritten);
+    if (!unwritten.empty()) {
+      playerFindings_.Add(who + " left unwritten: " + unwritten +
+                          " (allowed: the plug-in then keeps the previous player's values)");
+    }
   }
 
   void NoteHeader(bool kept, const std::string& which) {
@@ -281,15 +290,15 @@ class WorldAnswers {
     Findings faults;
     Findings allowed;
     const std::int32_t size = SizeOf(count, "flags", faults, allowed);
-    const std::int32_t walked = size > 0 ? SecondFlagCall(size, faults) : 0;
-    Report(verdicts_, kFlagIds, faults, allowed, kCountAllowance,
+    const std::int32_t walked = size > 0 ? SecondFlagCall(size, faults, allowed) : 0;
+    Report(verdicts_, kFlagIds, faults, allowed,
            walked > 0 ? std::to_string(walked) +
                             " flags, each id written, the count not raised in the second call"
                       : std::string());
   }
 
   // The second call, on arrays of `size` entries; returns the count the plug-in would walk.
-  std::int32_t SecondFlagCall(std::int32_t size, Findings& idFaults) {
+  std::int32_t SecondFlagCall(std::int32_t size, Findings& idFaults, Findings& idsAllowed) {
     const auto n = static_cast<std::size_t>(size);
     FlagArrays arrays(n);
     std::int32_t count = size;
@@ -297,7 +306,7 @@ class WorldAnswers {
                              arrays.pointers[1].data()};
     host_.Call(IPC_MSG_GET_FLAGS, nullptr, second);
     const std::int32_t walked = WalkedCount(size, count, "flag count", idFaults);
-    CheckIdsWritten(arrays.ids, n, static_cast<std::size_t>(walked), "flag ids", idFaults);
+    CheckIdsWritten(arrays.ids, n, static_cast<std::size_t>(walked), "flags", idFaults, idsAllowed);
     CheckFlagVectors(arrays, static_cast<std::size_t>(walked));
     return walked;
   }
@@ -313,11 +322,14 @@ class WorldAnswers {
             std::string(side == 0 ? "vectorA" : "vectorB") + " of flag " + std::to_string(j);
         NoteHeader(arrays.Watched(j, side).HeaderKept(), which);
         const std::string fields = arrays.Watched(j, side).Unwritten();
-        if (j < walked && !fields.empty()) unwritten.Add(which + " left unwritten: " + fields);
+        if (j < walked && !fields.empty()) {
+          unwritten.Add(which + " left unwritten: " + fields +
+                        " (allowed: the plug-in keeps zeros)");
+        }
       }
     }
     if (!pointersKept) return;
-    Report(verdicts_, kFlagVectors, Findings{}, unwritten, "the plug-in then keeps zeros",
+    Report(verdicts_, kFlagVectors, Findings{}, unwritten,
            std::to_string(walked) + " flags, both vectors written in place, pointers unchanged");
   }
 

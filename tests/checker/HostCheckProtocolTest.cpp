@@ -63,6 +63,12 @@ const AllowedAnswer kAllowedAnswers[] = {
        host.script().otherPlayers[9] = host.script().teamPlayers[9];
      },
      {"player-ids"}},
+    {"an id left unwritten within the count is read as id 0",
+     [](CheckedHost& host) {
+       host.script().teamCountInFirstCall = 3;
+       host.script().teamPlayers[0] = host.script().teamPlayers[7];
+     },
+     {"player-ids"}},
     {"a player query left unwritten keeps the previous player's values",
      [](CheckedHost& host) { host.script().otherPlayers[4] = aihost::PlayerAnswer{}; },
      {"player-answers"}},
