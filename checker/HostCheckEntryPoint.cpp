@@ -41,14 +41,17 @@ EntryEvents Events() {
   return events;
 }
 
+// A run that a new IPC_MSG_INIT replaces ends as at IPC_MSG_DESTROY, verdict and report
+// included, as the plug-in destroys the instance a new one replaces.
 void Init(const void* outputs) {
   if (void* reply = const_cast<void*>(Slot(outputs, 0))) {
     const std::int32_t value = AI_INIT_REPLY;
     std::memcpy(reply, &value, sizeof value);
   }
   std::unique_ptr<HostCheckRun> created(new HostCheckRun(std::this_thread::get_id()));
-  delete g_run;
+  const std::unique_ptr<HostCheckRun> replaced(g_run);
   g_run = created.release();
+  if (replaced) replaced->Finish(Events());
 }
 
 void SetCallback(const void* inputs) {

@@ -153,6 +153,34 @@ TEST(HostCheckProtocol, ARunThatEndsEarlyGetsItsVerdictAtDestroy) {
   }
 }
 
+std::vector<std::string> logged;
+
+void RecordLogLines(int message, const void* inputs, const void*) {
+  if (message != IPC_MSG_LOG) return;
+  if (const void* text = aihost::SlotAt(inputs, AI_LOG_IN_TEXT)) {
+    logged.emplace_back(static_cast<const char*>(text));
+  }
+}
+
+bool Logged(const std::string& line) {
+  return std::find(logged.begin(), logged.end(), line) != logged.end();
+}
+
+// A new IPC_MSG_INIT replaces the run as it replaces a plug-in's instance: the old run ends there.
+TEST(HostCheckProtocol, ARunThatANewInitReplacesGetsItsVerdict) {
+  aihost::PluginSession session(aihost::PluginLibrary::LoadFresh(HostCheckLibrary()));
+  logged.clear();
+  session.Init();
+  session.SetCallback(RecordLogLines);
+  session.Plan();
+  session.Init();
+  EXPECT_TRUE(
+      Logged("host-check: incomplete: 25 checks not run (send at least 18 planning "
+             "requests and 1 world refreshes)"))
+      << testing::PrintToString(logged);
+  session.Destroy();
+}
+
 TEST(HostCheckProtocol, CountsTheRequestsARepairCosts) {
   CheckedHost host;
   host.answersWithItsPlan = false;
@@ -177,7 +205,6 @@ enum class Ending { Exit, Cancel };
 }
 
 Ending ending = Ending::Exit;
-std::vector<std::string> logged;
 
 // A host thread that ends inside a callback unwinds through host-check, as through the plug-in,
 // and the process lives on; host-check's own state is back as it was, so that the same library,
@@ -207,18 +234,12 @@ TEST(HostCheckProtocol, AHostThreadEndingInsideACallbackPassesThrough) {
 
     logged.clear();
     session.Init();
-    session.SetCallback([](int message, const void* inputs, const void*) {
-      if (message != IPC_MSG_LOG) return;
-      if (const void* text = aihost::SlotAt(inputs, AI_LOG_IN_TEXT)) {
-        logged.emplace_back(static_cast<const char*>(text));
-      }
-    });
+    session.SetCallback(RecordLogLines);
     session.Plan();
     session.Destroy();
-    EXPECT_NE(std::find(logged.begin(), logged.end(),
-                        "host-check: PASS one-thread: every message so far came on the thread "
-                        "of IPC_MSG_INIT, one at a time"),
-              logged.end())
+    EXPECT_TRUE(
+        Logged("host-check: PASS one-thread: every message so far came on the thread of "
+               "IPC_MSG_INIT, one at a time"))
         << testing::PrintToString(logged);
   }
 }
