@@ -175,7 +175,7 @@ TEST(HostCheckProtocol, ARunThatANewInitReplacesGetsItsVerdict) {
   session.Plan();
   session.Init();
   EXPECT_TRUE(
-      Logged("host-check: incomplete: 25 checks not run (send at least 18 planning "
+      Logged("host-check: incomplete: 22 checks not run (send at least 18 planning "
              "requests and 1 world refreshes)"))
       << testing::PrintToString(logged);
   session.Destroy();
