@@ -9,7 +9,7 @@
 #include "FailureBoundary.h"
 #include "HostTextCopy.h"
 #include "HostWorldAnswerCheck.h"
-#include "ReportFile.h"
+#include "WriteReportFile.h"
 
 namespace hostcheck {
 namespace {

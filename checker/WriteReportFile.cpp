@@ -1,4 +1,4 @@
-#include "ReportFile.h"
+#include "WriteReportFile.h"
 
 #include <cerrno>
 #include <cstdio>
