@@ -1,5 +1,6 @@
 // The verdicts of host-check: every named check with its verdict so far and the reason, the
-// one-line log texts that announce them, the summary lines and the JSON report.
+// one-line log texts that announce them, the summary lines, and the quoting of texts for log
+// lines and the JSON report.
 #pragma once
 
 #include <cstddef>
