@@ -36,8 +36,7 @@ class HostCheckRun final : private Verdicts {
   // A world refresh, every answer checked.
   void RefreshWorld(const EntryEvents& events);
   // IPC_MSG_DESTROY, or the IPC_MSG_INIT that replaces this run: the verdict of a run that is
-  // not complete, and the JSON report when
-  // AI_HOST_CHECK_REPORT names a file.
+  // not complete, and the JSON report when AI_HOST_CHECK_REPORT names a file.
   void Finish(const EntryEvents& events);
 
  private:
