@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CheckNames.h"
+#include "CountedNoun.h"
 #include "FailureBoundary.h"
 #include "HostTextCopy.h"
 #include "HostWorldAnswerCheck.h"
@@ -18,6 +19,12 @@ constexpr std::int32_t kUnwrittenStatus = INT32_MIN + 19;
 // A plan text is copied up to this many bytes; a longer one (or one without its NUL in reach)
 // is refused rather than read without bound.
 constexpr std::size_t kLongestPlanText = std::size_t{1} << 20;
+
+// "18 planning requests and 1 world refresh"
+std::string Requests(int planningRequests, int worldRefreshes) {
+  return Counted(planningRequests, "planning request", "planning requests") + " and " +
+         Counted(worldRefreshes, "world refresh", "world refreshes");
+}
 
 std::string Figure(double microseconds) {
   char text[32];
@@ -45,8 +52,8 @@ void HostCheckRun::CheckThreads(const EntryEvents& events, int message) {
   if (events.concurrentCalls > concurrentSeen_) {
     Record(kOneThread, Verdict::Fail,
            "IPCProcessMsg was called from a second thread while a call was running (" +
-               std::to_string(events.concurrentCalls - concurrentSeen_) +
-               " such calls, all ignored)");
+               Counted(events.concurrentCalls - concurrentSeen_, "such call", "such calls") +
+               ", all ignored)");
   } else if (std::this_thread::get_id() != startedOn_) {
     Record(kOneThread, Verdict::Warn,
            CallbackMessageName(message) +
@@ -61,7 +68,8 @@ void HostCheckRun::CheckThreads(const EntryEvents& events, int message) {
     Record(kNoNestedCall, Verdict::Fail,
            "the host called IPCProcessMsg (" + CallbackMessageName(events.nestedMessage) +
                ") from inside the callback " + CallbackMessageName(events.nestedInside) + " (" +
-               std::to_string(events.nestedCalls - nestedSeen_) + " such calls, all ignored)");
+               Counted(events.nestedCalls - nestedSeen_, "such call", "such calls") +
+               ", all ignored)");
   } else {
     Record(kNoNestedCall, Verdict::Pass, "no call into IPCProcessMsg from inside a callback");
   }
@@ -116,8 +124,8 @@ std::optional<std::string> HostCheckRun::ReadPlanText() {
       Record(kPlanText, Verdict::Fail, "the plan text has no end within 1 MiB");
     } else {
       Record(kPlanText, Verdict::Fail,
-             "the plan text runs into unreadable memory after " + std::to_string(read.readable) +
-                 " bytes, before its end");
+             "the plan text runs into unreadable memory after " +
+                 Counted(read.readable, "byte", "bytes") + ", before its end");
     }
   }
   // The second call on the same arrays, the slot still holding the host's pointer: the host
@@ -156,27 +164,27 @@ void HostCheckRun::RefreshWorld(const EntryEvents& events) {
 }
 
 std::string HostCheckRun::RunVerdict() const {
+  if (!completeVerdict_.empty()) return completeVerdict_;
   if (table_.Complete()) {
-    return "complete: " + std::to_string(table_.checks().size()) + " checks, " +
+    return "complete: " + Counted(table_.checks().size(), "check", "checks") + ", " +
            std::to_string(table_.Count(Verdict::Pass)) + " PASS, " +
            std::to_string(table_.Count(Verdict::Fail)) + " FAIL, " +
            std::to_string(table_.Count(Verdict::Warn)) + " WARN, after " +
-           std::to_string(planningRequests_) + " planning requests and " +
-           std::to_string(worldRefreshes_) + " world refreshes";
+           Requests(planningRequests_, worldRefreshes_);
   }
   const int refreshesLeft = table_.AnyNotRun(kWorldChecks) ? 1 : 0;
-  return "incomplete: " + std::to_string(table_.Count(Verdict::NotRun)) +
-         " checks not run (send at least " +
-         std::to_string(planningRequests_ + script_.RequestsLeft()) + " planning requests and " +
-         std::to_string(worldRefreshes_ + refreshesLeft) + " world refreshes)";
+  return "incomplete: " + Counted(table_.Count(Verdict::NotRun), "check", "checks") +
+         " not run (send at least " +
+         Requests(planningRequests_ + script_.RequestsLeft(), worldRefreshes_ + refreshesLeft) +
+         ")";
 }
 
 void HostCheckRun::AnnounceProgress(const std::string& after) {
   Log(table_.Summary(after));
   if (script_.Done() && !announcedScriptDone_) {
     announcedScriptDone_ = true;
-    Log("host-check: the plan script is done after " + std::to_string(planningRequests_) +
-        " planning requests" +
+    Log("host-check: the plan script is done after " +
+        Counted(planningRequests_, "planning request", "planning requests") +
         (table_.Complete() ? std::string()
                            : "; not run yet: " + table_.NotRunNames() +
                                  " (they need world refreshes with players in both lists and "
@@ -184,10 +192,11 @@ void HostCheckRun::AnnounceProgress(const std::string& after) {
   }
   if (!table_.Complete() || announcedComplete_) return;
   announcedComplete_ = true;
-  Log("host-check: " + RunVerdict());
+  completeVerdict_ = RunVerdict();
+  Log("host-check: " + completeVerdict_);
   for (const CallbackTimeFigures& figure : times_.Figures()) {
     Log("host-check: time " + CallbackMessageName(figure.message) + ": " +
-        std::to_string(figure.calls) + " calls, median " + Figure(figure.medianMicroseconds) +
+        Counted(figure.calls, "call", "calls") + ", median " + Figure(figure.medianMicroseconds) +
         " us, max " + Figure(figure.maxMicroseconds) + " us");
   }
 }

@@ -54,7 +54,8 @@ class HostCheckRun final : private Verdicts {
   // The two IPC_MSG_GET_PLAN_TEXT calls; nullopt when the text could not be copied.
   std::optional<std::string> ReadPlanText();
   void AnnounceProgress(const std::string& after);
-  // "complete: 27 checks, ..." or "incomplete: 12 checks not run (send at least ...)".
+  // "complete: 27 checks, ..." (as it was said when the last check ran) or "incomplete: 12 checks
+  // not run (send at least ...)".
   std::string RunVerdict() const;
   std::string JsonReport() const;
   void WriteReport() const;
@@ -74,6 +75,7 @@ class HostCheckRun final : private Verdicts {
   int concurrentSeen_ = 0;
   int throwsSeen_ = 0;
   std::string lastStep_;  // the plan step this request compared, if any
+  std::string completeVerdict_;
 };
 
 }  // namespace hostcheck

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CheckNames.h"
+#include "CountedNoun.h"
 #include "world/Vector3D.h"
 
 namespace hostcheck {
@@ -138,7 +139,7 @@ void CheckIdsWritten(const std::vector<std::int32_t>& ids, std::size_t size, std
   }
   for (std::size_t i = size; i < ids.size(); ++i) {
     if (ids[i] != kUnwrittenId) {
-      faults.Add("the host wrote past the " + std::to_string(size) + " ids of the " + what);
+      faults.Add("the host wrote past the " + Counted(size, "id", "ids") + " of the " + what);
       return;
     }
   }
@@ -187,12 +188,12 @@ class WorldAnswers {
       }
     }
     Report(verdicts_, kPlayerAnswers, Findings{}, playerFindings_,
-           players_ > 0
-               ? std::to_string(players_) + " players, each with value and both vectors written"
-               : std::string());
+           players_ > 0 ? Counted(players_, "player", "players") +
+                              ", each with value and both vectors written"
+                        : std::string());
     Flags();
     Report(verdicts_, kVectorHeaders, headerFindings_, Findings{},
-           vectors_ > 0 ? std::to_string(vectors_) + " vectors, every header left untouched"
+           vectors_ > 0 ? Counted(vectors_, "vector", "vectors") + ", every header left untouched"
                         : std::string());
   }
 
@@ -245,7 +246,7 @@ class WorldAnswers {
     // that finds players by id alone would answer one of the two wrongly.
     const std::size_t written = seen[0].size() + seen[1].size();
     Report(verdicts_, kPlayerIds, faults, allowed,
-           written > 0 ? std::to_string(written) + " ids written, unique within and across the " +
+           written > 0 ? Counted(written, "id", "ids") + " written, unique within and across the " +
                              "two lists"
                        : std::string());
   }
@@ -292,8 +293,8 @@ class WorldAnswers {
     const std::int32_t size = SizeOf(count, "flags", faults, allowed);
     const std::int32_t walked = size > 0 ? SecondFlagCall(size, faults, allowed) : 0;
     Report(verdicts_, kFlagIds, faults, allowed,
-           walked > 0 ? std::to_string(walked) +
-                            " flags, each id written, the count not raised in the second call"
+           walked > 0 ? Counted(walked, "flag", "flags") +
+                            ", each id written, the count not raised in the second call"
                       : std::string());
   }
 
@@ -329,8 +330,9 @@ class WorldAnswers {
       }
     }
     if (!pointersKept) return;
-    Report(verdicts_, kFlagVectors, Findings{}, unwritten,
-           std::to_string(walked) + " flags, both vectors written in place, pointers unchanged");
+    Report(
+        verdicts_, kFlagVectors, Findings{}, unwritten,
+        Counted(walked, "flag", "flags") + ", both vectors written in place, pointers unchanged");
   }
 
   bool FlagPointersKept(const FlagArrays& arrays) {

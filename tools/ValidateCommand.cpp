@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -14,6 +12,8 @@
 #include "ExitCode.h"
 #include "LocatorHelp.h"
 #include "Memcheck.h"
+#include "PageFile.h"
+#include "host/system/RegularFile.h"
 #include "host/trace/TraceValue.h"
 #include "host/trace/ValidationReport.h"
 #include "host/validation/CountText.h"
@@ -23,7 +23,6 @@
 namespace aihost {
 namespace {
 
-namespace fs = std::filesystem;
 using V = TraceValue;
 
 std::size_t NameWidth() {
@@ -228,7 +227,7 @@ std::uint64_t ParseSeed(const std::string& text) {
   return seed;
 }
 
-bool WriteReport(const std::string& file, const std::string& plugin, const ValidateOptions& options,
+bool WriteReport(PageFile& page, const std::string& plugin, const ValidateOptions& options,
                  std::uint64_t seed, const std::vector<CheckOutcome>& outcomes) {
   ValidationRun run;
   run.plugin = plugin;
@@ -248,17 +247,15 @@ bool WriteReport(const std::string& file, const std::string& plugin, const Valid
     if (outcome.check->randomised) row.seed = seed;
     run.rows.push_back(std::move(row));
   }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << ValidationReportPage(run);
-  out.close();
-  if (!out) {
-    std::cerr << "ai-host: --report " << file << ": cannot write the file; check that its folder "
-              << "exists" << std::endl;
+  try {
+    page.stream() << ValidationReportPage(run);
+    page.Commit();
+  } catch (const FileError& error) {
+    std::cerr << "ai-host: --report " << options.report << ": " << error.what()
+              << "; an earlier page there is left as it was" << std::endl;
     return false;
   }
-  std::error_code error;
-  const fs::path absolute = fs::absolute(file, error);
-  std::cerr << "ai-host: report written to " << (error ? file : absolute.string()) << std::endl;
+  std::cerr << "ai-host: report written to " << page.path() << std::endl;
   return true;
 }
 
@@ -299,13 +296,11 @@ std::string PluginToValidate(const ValidateOptions& options, const PluginLocator
     std::cerr << "ai-host: " << error.what() << std::endl;
     return "";
   }
-  std::error_code error;
-  if (!fs::is_regular_file(plugin, error)) {
-    std::cerr << "ai-host: " << plugin << ": no such file; build the plug-in or check the path"
-              << std::endl;
-    return "";
-  }
-  return plugin;
+  const std::string why = WhyNotARegularFile(plugin);
+  if (why.empty()) return plugin;
+  std::cerr << "ai-host: " << plugin << ": " << why << "; give the path of a plug-in library"
+            << std::endl;
+  return "";
 }
 
 RunSettings SettingsOf(const ValidateOptions& options) {
@@ -319,16 +314,25 @@ RunSettings SettingsOf(const ValidateOptions& options) {
   return settings;
 }
 
-// Whether the checks can run: the report file is writable (found out before the checks run, not
-// after), --memcheck can run, and the library loads and starts. Says on standard error why not.
-bool ReadyToRun(const ValidateOptions& options, const RunSettings& settings,
-                const std::string& plugin) {
-  if (!options.report.empty() &&
-      !std::ofstream(options.report, std::ios::binary | std::ios::trunc)) {
-    std::cerr << "ai-host: --report " << options.report
-              << ": cannot write the file; check that its folder exists" << std::endl;
+// The page of --report, opened before the checks run rather than after; false after saying why
+// it cannot be written.
+bool OpenReportPage(const ValidateOptions& options, std::optional<PageFile>& page) {
+  if (options.report.empty()) return true;
+  try {
+    page.emplace(options.report);
+    return true;
+  } catch (const FileError& error) {
+    std::cerr << "ai-host: --report " << options.report << ": " << error.what() << std::endl;
     return false;
   }
+}
+
+// Whether the checks can run: the report page can be written (found out before the checks run,
+// not after), --memcheck can run, and the library loads and starts. Says on standard error why
+// not.
+bool ReadyToRun(const ValidateOptions& options, const RunSettings& settings,
+                const std::string& plugin, std::optional<PageFile>& page) {
+  if (!OpenReportPage(options, page)) return false;
   if (options.memcheck && kBuiltWithSanitizer) {
     std::cerr << "ai-host: --memcheck needs an ai-host built without sanitizers (valgrind cannot "
                  "run one that has them)"
@@ -356,7 +360,8 @@ void PrintHeading(const ValidateOptions& options, const RunSettings& settings,
 // The last line (or the JSON document) and the HTML report; the exit status.
 int Conclude(const ValidateOptions& options, const CheckContext& context,
              const std::vector<CheckOutcome>& outcomes,
-             const std::optional<std::vector<CheckOutcome>>& memcheck) {
+             const std::optional<std::vector<CheckOutcome>>& memcheck,
+             std::optional<PageFile>& page) {
   std::vector<CheckOutcome> all = outcomes;
   if (memcheck) all.insert(all.end(), memcheck->begin(), memcheck->end());
   if (options.json) {
@@ -364,11 +369,86 @@ int Conclude(const ValidateOptions& options, const CheckContext& context,
   } else {
     std::cout << VerdictLine(all, options.level) << std::endl;
   }
-  if (!options.report.empty() &&
-      !WriteReport(options.report, context.pluginPath, options, context.seed, all)) {
+  if (page && !WriteReport(*page, context.pluginPath, options, context.seed, all)) {
     return kExitFailure;
   }
   return Passed(all, options.level) ? kExitSuccess : kExitFailure;
+}
+
+const char* const kValidateFooter =
+    "Each check runs in a child process of its own (unless --in-process), so a crash shows as "
+    "CRASH and a hang as TIMEOUT instead of ending the run. Results: PASS, FAIL, CRASH, "
+    "TIMEOUT, SKIP; each FAIL, CRASH and TIMEOUT names what was going on and the command that "
+    "reruns it alone; then one line, SUCCESS (no check of the --level failed, crashed or timed "
+    "out) or FAILURE. Contract checks hold a plug-in to the protocol; robustness checks "
+    "([robustness] in --list) to what it does when a host breaks a host rule. A file that "
+    "cannot be loaded, lacks IPCProcessMsg, or crashes or hangs in IPC_MSG_INIT is one "
+    "error.\n";
+const char* const kValidateExitStatus =
+    "Exit status: 0 on SUCCESS, 1 on FAILURE or an error, 2 on a usage error (also when the "
+    "selection is empty).";
+
+// --list, --include, --exclude, --level: which checks, and which of them decide the verdict.
+void AddSelectionOptions(CLI::App& validate, ValidateOptions& options) {
+  validate.add_flag("--list", options.list,
+                    "list the selected checks with a line on each, and stop");
+  validate
+      .add_option("--include", options.include,
+                  "run only the checks matching NAME (a shell pattern like 'hostile-*'; "
+                  "repeatable)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
+  validate
+      .add_option("--exclude", options.exclude,
+                  "leave out the checks matching NAME (a shell pattern; repeatable)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
+  validate
+      .add_option("--level", options.level,
+                  "the highest level of checks whose failure fails the run: contract (the "
+                  "default; robustness checks are run and reported only) or robustness")
+      ->type_name("LEVEL")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, CheckLevel>{
+          {"contract", CheckLevel::Contract}, {"robustness", CheckLevel::Robustness}}));
+}
+
+// --seed, --memcheck, --in-process, --jobs, --timeout: how they run.
+void AddRunOptions(CLI::App& validate, ValidateOptions& options) {
+  validate
+      .add_option_function<std::string>(
+          "--seed",
+          [&options](const std::string& seed) {
+            options.seed = ParseSeed(seed);
+            options.seedGiven = true;
+          },
+          "the seed of the randomised checks (default: a new one each run, printed; a "
+          "failure prints the one to rerun it with)")
+      ->type_name("N");
+  validate.add_flag("--memcheck", options.memcheck,
+                    "then run each check once more, alone, under valgrind's memcheck (where "
+                    "valgrind is installed): a memory error or a leak fails the check");
+  validate.add_flag("--in-process", options.inProcess,
+                    "run the checks in this process, for a debugger; a crash then ends the run");
+  validate
+      .add_option("--jobs,-j", options.jobs,
+                  "checks run at the same time, each in its child process (default: one a core)")
+      ->type_name("N")
+      ->check(CLI::Range(std::size_t{1}, kInFlightSlots));
+  validate
+      .add_option("--timeout", options.timeoutSeconds,
+                  "seconds a check may take in its child process before it is TIMEOUT "
+                  "(default 10)")
+      ->type_name("SECONDS");
+}
+
+// --json, --report: what comes out.
+void AddOutputOptions(CLI::App& validate, ValidateOptions& options) {
+  validate.add_flag("--json", options.json, "print one JSON document instead of text, for CI");
+  validate
+      .add_option("--report", options.report,
+                  "also write the check table (result, detail, seed, the command to rerun each) "
+                  "as one self-contained HTML page")
+      ->type_name("FILE.html");
 }
 
 }  // namespace
@@ -380,69 +460,10 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
   validate
       ->add_option("PLUGIN", options.plugin, "the plug-in: a configuration name or a library path")
       ->type_name("PATH|CONFIGURATION");
-  validate->add_flag("--list", options.list,
-                     "list the selected checks with a line on each, and stop");
-  validate
-      ->add_option("--include", options.include,
-                   "run only the checks matching NAME (a shell pattern like 'hostile-*'; "
-                   "repeatable)")
-      ->type_name("NAME")
-      ->allow_extra_args(false);
-  validate
-      ->add_option("--exclude", options.exclude,
-                   "leave out the checks matching NAME (a shell pattern; repeatable)")
-      ->type_name("NAME")
-      ->allow_extra_args(false);
-  validate
-      ->add_option_function<std::string>(
-          "--seed",
-          [&options](const std::string& seed) {
-            options.seed = ParseSeed(seed);
-            options.seedGiven = true;
-          },
-          "the seed of the randomised checks (default: a new one each run, printed; a "
-          "failure prints the one to rerun it with)")
-      ->type_name("N");
-  validate->add_flag("--json", options.json, "print one JSON document instead of text, for CI");
-  validate->add_flag("--memcheck", options.memcheck,
-                     "then run each check once more, alone, under valgrind's memcheck (where "
-                     "valgrind is installed): a memory error or a leak fails the check");
-  validate->add_flag("--in-process", options.inProcess,
-                     "run the checks in this process, for a debugger; a crash then ends the run");
-  validate
-      ->add_option("--jobs,-j", options.jobs,
-                   "checks run at the same time, each in its child process (default: one a core)")
-      ->type_name("N")
-      ->check(CLI::Range(std::size_t{1}, kInFlightSlots));
-  validate
-      ->add_option("--level", options.level,
-                   "the highest level of checks whose failure fails the run: contract (the "
-                   "default; robustness checks are run and reported only) or robustness")
-      ->type_name("LEVEL")
-      ->transform(CLI::CheckedTransformer(std::map<std::string, CheckLevel>{
-          {"contract", CheckLevel::Contract}, {"robustness", CheckLevel::Robustness}}));
-  validate
-      ->add_option("--timeout", options.timeoutSeconds,
-                   "seconds a check may take in its child process before it is TIMEOUT "
-                   "(default 10)")
-      ->type_name("SECONDS");
-  validate
-      ->add_option("--report", options.report,
-                   "also write the check table (result, detail, seed, the command to rerun each) "
-                   "as one self-contained HTML page")
-      ->type_name("FILE.html");
-  validate->footer(
-      "Each check runs in a child process of its own (unless --in-process), so a crash shows as "
-      "CRASH and a hang as TIMEOUT instead of ending the run. Results: PASS, FAIL, CRASH, "
-      "TIMEOUT, SKIP; each FAIL, CRASH and TIMEOUT names what was going on and the command that "
-      "reruns it alone; then one line, SUCCESS (no check of the --level failed, crashed or timed "
-      "out) or FAILURE. Contract checks hold a plug-in to the protocol; robustness checks "
-      "([robustness] in --list) to what it does when a host breaks a host rule. A file that "
-      "cannot be loaded, lacks IPCProcessMsg, or crashes or hangs in IPC_MSG_INIT is one "
-      "error.\n" +
-      LocatorHelp(locator) +
-      "Exit status: 0 on SUCCESS, 1 on FAILURE or an error, 2 on a usage error (also when the "
-      "selection is empty).");
+  AddSelectionOptions(*validate, options);
+  AddRunOptions(*validate, options);
+  AddOutputOptions(*validate, options);
+  validate->footer(kValidateFooter + LocatorHelp(locator) + kValidateExitStatus);
   return validate;
 }
 
@@ -457,7 +478,8 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
   if (plugin.empty()) return kExitFailure;
   const CheckContext context{plugin, options.seedGiven ? options.seed : DrawSeed()};
   const RunSettings settings = SettingsOf(options);
-  if (!ReadyToRun(options, settings, plugin)) return kExitFailure;
+  std::optional<PageFile> page;
+  if (!ReadyToRun(options, settings, plugin, page)) return kExitFailure;
   if (!options.json) PrintHeading(options, settings, context, checks.size());
   const auto outcomes = RunChecks(
       checks, context, settings,
@@ -466,7 +488,7 @@ int Validate(const ValidateOptions& options, const PluginLocator& locator) {
           : [&context](const CheckOutcome& outcome) { PrintReport(outcome, context, false); });
   std::optional<std::vector<CheckOutcome>> memcheck;
   if (options.memcheck) memcheck = RunUnderMemcheck(checks, context, settings, !options.json);
-  return Conclude(options, context, outcomes, memcheck);
+  return Conclude(options, context, outcomes, memcheck, page);
 }
 
 }  // namespace aihost

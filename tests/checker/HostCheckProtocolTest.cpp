@@ -130,13 +130,13 @@ TEST(HostCheckProtocol, ARunThatEndsEarlyGetsItsVerdictAtDestroy) {
   } cases[] = {
       {0, 0,
        "incomplete: 27 checks not run (send at least 18 planning requests and 1 world "
-       "refreshes)"},
+       "refresh)"},
       {12, 0,
        "incomplete: 12 checks not run (send at least 18 planning requests and 1 world "
-       "refreshes)"},
+       "refresh)"},
       {18, 0,
        "incomplete: 6 checks not run (send at least 18 planning requests and 1 world "
-       "refreshes)"},
+       "refresh)"},
       {5, 2,
        "incomplete: 13 checks not run (send at least 18 planning requests and 2 world "
        "refreshes)"},
@@ -176,7 +176,7 @@ TEST(HostCheckProtocol, ARunThatANewInitReplacesGetsItsVerdict) {
   session.Init();
   EXPECT_TRUE(
       Logged("host-check: incomplete: 22 checks not run (send at least 18 planning "
-             "requests and 1 world refreshes)"))
+             "requests and 1 world refresh)"))
       << testing::PrintToString(logged);
   session.Destroy();
 }
@@ -191,7 +191,7 @@ TEST(HostCheckProtocol, CountsTheRequestsARepairCosts) {
   // the read after the last step.
   EXPECT_TRUE(
       said.Said("host-check: incomplete: 16 checks not run (send at least 21 planning "
-                "requests and 1 world refreshes)"));
+                "requests and 1 world refresh)"));
 }
 
 #if defined(__GLIBC__)

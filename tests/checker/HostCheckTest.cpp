@@ -54,7 +54,7 @@ TEST(HostCheck, TheReferenceHostPassesEveryCheckInTheDocumentedRequests) {
   EXPECT_EQ(said.Named("PASS").size(), kChecks);
   EXPECT_TRUE(
       said.Said("host-check: complete: 27 checks, 27 PASS, 0 FAIL, 0 WARN, after 18 "
-                "planning requests and 1 world refreshes"));
+                "planning requests and 1 world refresh"));
   EXPECT_TRUE(host.plan().empty()) << "the script ends with a clear";
   EXPECT_TRUE(said.Said("host-check: time IPC_MSG_GET_PLAYER: 3 calls, median "));
   EXPECT_TRUE(said.Said("host-check: after insert-middle: "));
@@ -390,7 +390,7 @@ TEST(HostCheck, WritesTheJsonReportAtDestroyAndOnlyLogsAFailureToWriteIt) {
   CheckedHost faulty(HostFault::DeleteOffByOne);
   const std::string json = faulty.Run(kRequestsForAFaultyHost, 1, true).report;
   EXPECT_NE(json.find("\"complete\": true,\n  \"verdict\": \"complete: 27 checks, 25 PASS, 2 "
-                      "FAIL, 0 WARN, after 60 planning requests and 1 world refreshes\""),
+                      "FAIL, 0 WARN, after 18 planning requests and 1 world refresh\""),
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"summary\": {\"pass\": 25, \"fail\": 2, \"warn\": 0, \"notRun\": 0}"),
