@@ -195,24 +195,24 @@ TEST(HostCheckProtocol, CountsTheRequestsARepairCosts) {
 }
 
 #if defined(__GLIBC__)
-enum class Ending { Exit, Cancel };
+enum class ThreadEnd { Exit, Cancel };
 
-[[noreturn]] void EndThisThread(Ending ending) {
-  if (ending == Ending::Exit) pthread_exit(nullptr);
+[[noreturn]] void EndThisThread(ThreadEnd end) {
+  if (end == ThreadEnd::Exit) pthread_exit(nullptr);
   pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
   pthread_cancel(pthread_self());
   for (;;) pthread_testcancel();
 }
 
-Ending ending = Ending::Exit;
+ThreadEnd chosenEnd = ThreadEnd::Exit;
 
 // A host thread that ends inside a callback unwinds through host-check, as through the plug-in,
 // and the process lives on; host-check's own state is back as it was, so that the same library,
 // driven from another thread, checks a new run as if nothing had happened.
 TEST(HostCheckProtocol, AHostThreadEndingInsideACallbackPassesThrough) {
-  for (const Ending how : {Ending::Exit, Ending::Cancel}) {
-    SCOPED_TRACE(how == Ending::Exit ? "pthread_exit" : "cancellation");
-    ending = how;
+  for (const ThreadEnd how : {ThreadEnd::Exit, ThreadEnd::Cancel}) {
+    SCOPED_TRACE(how == ThreadEnd::Exit ? "pthread_exit" : "cancellation");
+    chosenEnd = how;
     aihost::PluginSession session(aihost::PluginLibrary::LoadFresh(HostCheckLibrary()));
     pthread_t thread;
     const int created = pthread_create(
@@ -221,7 +221,7 @@ TEST(HostCheckProtocol, AHostThreadEndingInsideACallbackPassesThrough) {
           auto* ended = static_cast<aihost::PluginSession*>(argument);
           ended->Init();
           ended->SetCallback([](int message, const void*, const void*) {
-            if (message == IPC_MSG_GET_STATUS) EndThisThread(ending);
+            if (message == IPC_MSG_GET_STATUS) EndThisThread(chosenEnd);
           });
           ended->Plan();
           return argument;  // never reached
