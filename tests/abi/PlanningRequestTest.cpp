@@ -107,7 +107,7 @@ class PlanningRequest : public PluginTest, public testing::WithParamInterface<Se
   }
 };
 
-TEST_P(PlanningRequest, HostSeesCallsAndEditText) {
+TEST_P(PlanningRequest, Calls) {
   session->Start();
   int number = 0;
   for (const RequestRow& request : GetParam().requests) {
@@ -145,7 +145,7 @@ const std::string kTwoSkills = R"(GoToPoint("1.5", "-2"), Kick("10"))";
 const std::string kUnknown = R"(Kick("1"), Dribble("2"), Turn("3"))";
 
 INSTANTIATE_TEST_SUITE_P(
-    Sequences, PlanningRequest,
+    , PlanningRequest,
     testing::Values(
         Sequence{"LSTestOnceActsOnTheFirstRequestOnly",
                  "lstest-once",
@@ -238,7 +238,7 @@ struct PlanTextCase {
 };
 
 const PlanTextCase kPlanTexts[] = {
-    {"SkillsSeparatedByACommaAndBlank", kTwoSkills, {"GoToPoint", "Kick"}},
+    {"SkillsSplitByCommaBlank", kTwoSkills, {"GoToPoint", "Kick"}},
     {"SkillsWithoutSeparator", R"(GoToPoint("1.5", "-2")Kick("10"))", {"GoToPoint", "Kick"}},
     {"SkillsOnSeparateLines",
      "GoToPoint(\"1.5\", \"-2\")\r\nKick(\"10\")\n",
@@ -255,11 +255,11 @@ const PlanTextCase kPlanTexts[] = {
     {"UpperCaseName", R"(KICK("1"))", {"KICK"}},
     {"PrefixOfAName", R"(Kic("1"))", {"Kic"}},
     {"NameWithMore", R"(Kicks("1"))", {"Kicks"}},
-    {"StrayCharacterInsideAName", R"(Ki-ck("1"))", {"Ki-ck"}},
-    {"BlankInsideANameIsDropped", R"(Ki ck("1"))", {"Kick"}},
+    {"StrayCharInsideAName", R"(Ki-ck("1"))", {"Ki-ck"}},
+    {"BlankInANameIsDropped", R"(Ki ck("1"))", {"Kick"}},
     {"UnknownNameInTheMiddle", kUnknown, {"Kick", "Dribble", "Turn"}},
-    {"TextEndingInsideAParameter", R"(Kick("1"), GoToPoint("2)", {"Kick", "GoToPoint"}, true},
-    {"TextEndingInsideAName", R"(Kick("1") GoTo)", {"Kick", "GoTo"}, true},
+    {"TextEndsInsideAParameter", R"(Kick("1"), GoToPoint("2)", {"Kick", "GoToPoint"}, true},
+    {"TextEndsInsideAName", R"(Kick("1") GoTo)", {"Kick", "GoTo"}, true},
 };
 
 // The registries' facts pinned for the shipped configurations, so that a wrong line in
@@ -306,7 +306,7 @@ class SkillRegistry : public PluginTest, public testing::WithParamInterface<Regi
   void SetUp() override { Load(GetParam().configuration); }
 };
 
-TEST_P(SkillRegistry, AcceptsOrRefusesThePlanText) {
+TEST_P(SkillRegistry, ReadsPlanText) {
   session->Start();
   host.script.planText = GetParam().planText->text;
   host.script.status = GetParam().status;
@@ -321,7 +321,7 @@ TEST_P(SkillRegistry, AcceptsOrRefusesThePlanText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SkillRegistry, testing::ValuesIn(RegistryCases()),
+INSTANTIATE_TEST_SUITE_P(, SkillRegistry, testing::ValuesIn(RegistryCases()),
                          [](const testing::TestParamInfo<RegistryCase>& info) {
                            return TestNameOf(info.param.configuration) + "_" +
                                   info.param.planText->label;
@@ -379,7 +379,7 @@ TEST_P(DeclaredConfiguration, BehavesAsItsFactsSay) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Declared, DeclaredConfiguration,
+INSTANTIATE_TEST_SUITE_P(, DeclaredConfiguration,
                          testing::ValuesIn(aitest::ModelledConfigurations()),
                          [](const testing::TestParamInfo<aitest::ConfigurationFacts>& info) {
                            return TestNameOf(info.param.name);

@@ -109,7 +109,7 @@ class Reentry : public PluginTest, public testing::WithParamInterface<Param> {
   std::int32_t initReply = 0;
 };
 
-TEST_P(Reentry, NestedAndOuterMessagesBothAct) {
+TEST_P(Reentry, BothAct) {
   Restart();
   if (!session) return;
   SendRequest();
@@ -146,7 +146,7 @@ TEST_P(Reentry, NestedAndOuterMessagesBothAct) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, Reentry,
+INSTANTIATE_TEST_SUITE_P(, Reentry,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
                                           testing::Values(ProtocolRequest::Plan,
                                                           ProtocolRequest::UpdateWorld),

@@ -76,7 +76,7 @@ TEST(HeapCheck, FailsOnAPluginThatLeaksEveryRequest) {
   EXPECT_EQ(verdict.result, CheckResult::Fail) << verdict.detail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, ProtocolCheck,
+INSTANTIATE_TEST_SUITE_P(, ProtocolCheck,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
                                           testing::ValuesIn(aihost::ValidationChecks())),
                          NameOf);

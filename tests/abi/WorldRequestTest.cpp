@@ -57,7 +57,7 @@ class WorldRefreshCalls : public PluginTest,
   const WorldCase& Case() const { return std::get<1>(GetParam()); }
 };
 
-TEST_P(WorldRefreshCalls, HostSeesTheCallsAndSlots) {
+TEST_P(WorldRefreshCalls, HostSees) {
   const WorldCase& c = Case();
   host.script = c.script;
   session->UpdateWorld();
@@ -112,7 +112,7 @@ TEST_P(WorldRefreshCalls, HostSeesTheCallsAndSlots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Worlds, WorldRefreshCalls,
+    , WorldRefreshCalls,
     testing::Combine(testing::ValuesIn(BuiltPlugins()), testing::ValuesIn(WorldCases())),
     [](const testing::TestParamInfo<std::tuple<BuiltPlugin, WorldCase>>& info) {
       return TestNameOf(std::get<0>(info.param).configuration) + "_" + std::get<1>(info.param).name;
@@ -128,7 +128,7 @@ class WorldRefresh : public EveryPluginTest {
 
 // The first player sees zeroed vectors; a value the host writes and does not overwrite stays for
 // the next queries, also across the two lists.
-TEST_P(WorldRefresh, VectorsCarryOverFromOnePlayerQueryToTheNext) {
+TEST_P(WorldRefresh, VectorsCarryOverBetweenPlayerQueries) {
   const VectorValue answer = {1.0, 2.0, 3.0, 5};
   host.script.teamIds = std::vector<std::int32_t>{7, 9};
   host.script.otherIds = std::vector<std::int32_t>{4};

@@ -38,7 +38,7 @@ void PrintTo(const GoodEdit& edit, std::ostream* out) { *out << Label(edit.edit)
 
 class AppliedEdit : public testing::TestWithParam<GoodEdit> {};
 
-TEST_P(AppliedEdit, GivesTheExpectedPlan) {
+TEST_P(AppliedEdit, GivesExpectedPlan) {
   HostPlan plan = ReadPlanText(GetParam().plan);
   ApplyEditText(plan, GetParam().edit);
   EXPECT_EQ(WritePlanText(plan), GetParam().expected);
@@ -47,7 +47,7 @@ TEST_P(AppliedEdit, GivesTheExpectedPlan) {
 const char* const kABC = R"~(A("a"), B("b"), C("c"))~";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, AppliedEdit,
+    , AppliedEdit,
     testing::Values(
         GoodEdit{kABC, "", kABC}, GoodEdit{kABC, "clear", ""}, GoodEdit{"", "clear, clear", ""},
         GoodEdit{"", R"~(insert -1 LSTest("start", "1000"))~", R"~(LSTest("start", "1000"))~"},
@@ -88,7 +88,7 @@ void PrintTo(const BadEdit& edit, std::ostream* out) { *out << Label(edit.edit);
 
 class RejectedEdit : public testing::TestWithParam<BadEdit> {};
 
-TEST_P(RejectedEdit, NamesTheCommandAndOffsetAndLeavesThePlan) {
+TEST_P(RejectedEdit, NamesCommandKeepsPlan) {
   const BadEdit& bad = GetParam();
   HostPlan plan = ReadPlanText(kABC);
   try {
@@ -107,7 +107,7 @@ TEST_P(RejectedEdit, NamesTheCommandAndOffsetAndLeavesThePlan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, RejectedEdit,
+    , RejectedEdit,
     testing::Values(BadEdit{"insrt 0 Kick()", 1, 0, "expected a command"},
                     BadEdit{R"~(Kick("1"))~", 1, 0, "expected a command"},
                     // The first command is valid: all or nothing keeps it from being applied.

@@ -100,7 +100,7 @@ TEST_P(RefusedInput, NamesTheCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryKind, RefusedInput,
+    , RefusedInput,
     testing::Values(
         Refusal{"Folder", {"run", "@"}, "@: is a folder; give a scenario file"},
         Refusal{"Device",

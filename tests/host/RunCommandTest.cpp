@@ -89,7 +89,7 @@ const std::string kLSTest1000 = R"~(, LSTest("start", "1000"))~";
 const std::string kLSTest100 = R"~(, LSTest("start", "100.0"))~";
 
 INSTANTIATE_TEST_SUITE_P(
-    Configurations, Kickoff,
+    , Kickoff,
     testing::Values(
         // Inserts once, on the first plan request after loading; the restart keeps it done.
         Decision{"lstest-once", kKickoffPlan + kLSTest1000, 5, false},
@@ -314,7 +314,7 @@ TEST_P(RunFailure, IsOneLineWithTheFixAndTheExitStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryKind, RunFailure,
+    , RunFailure,
     testing::Values(
         BadRun{"MissingFile",
                {"run", "@/missing.toml"},

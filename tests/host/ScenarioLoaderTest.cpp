@@ -86,7 +86,7 @@ TEST_P(RejectedScenario, SaysWhereAndHowToFixIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryKind, RejectedScenario,
+    , RejectedScenario,
     testing::Values(
         BadScenario{"TomlSyntax", "plan = 'Kick()\n", "s.toml:1:15: TOML syntax error: "},
         // A NUL would cut the C string the plug-in gets: refused where the scenario has it.

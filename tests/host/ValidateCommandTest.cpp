@@ -54,7 +54,7 @@ bool SkipExpected(const std::string& configuration, const std::string& check) {
 class BuiltPluginsPass : public testing::TestWithParam<BuiltPlugin> {};
 
 // Both levels: our plug-ins also keep every promise made for hosts that break a rule.
-TEST_P(BuiltPluginsPass, EveryCheckOfBothLevelsInChildProcessesAndInProcess) {
+TEST_P(BuiltPluginsPass, EveryCheckBothLevelsBothModes) {
   const std::size_t checks = aihost::ValidationChecks().size();
   for (const bool inProcess : {false, true}) {
     std::vector<std::string> arguments = {"validate", GetParam().path, "--seed",
@@ -76,7 +76,7 @@ TEST_P(BuiltPluginsPass, EveryCheckOfBothLevelsInChildProcessesAndInProcess) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, BuiltPluginsPass, testing::ValuesIn(BuiltPlugins()),
+INSTANTIATE_TEST_SUITE_P(, BuiltPluginsPass, testing::ValuesIn(BuiltPlugins()),
                          [](const testing::TestParamInfo<BuiltPlugin>& info) {
                            return TestNameOf(info.param.configuration);
                          });
@@ -216,7 +216,7 @@ TEST(ValidateCommand, EveryCheckHasAKnownBadPluginThatFailsIt) {
 
 class KnownBadPlugin : public testing::TestWithParam<KnownBad> {};
 
-TEST_P(KnownBadPlugin, FailsTheCheckThatCatchesItsFault) {
+TEST_P(KnownBadPlugin, FailsItsFaultsCheck) {
   const KnownBad& bad = GetParam();
   const ProgramResult result =
       RunAiHost({"validate", FixturePlugin(bad.fixture), "--seed", "42", "--level", "robustness"});
@@ -238,7 +238,7 @@ TEST_P(KnownBadPlugin, FailsTheCheckThatCatchesItsFault) {
   EXPECT_EQ(LastLine(result).rfind("FAILURE: ", 0), 0u) << LastLine(result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, KnownBadPlugin, testing::ValuesIn(kKnownBad),
+INSTANTIATE_TEST_SUITE_P(, KnownBadPlugin, testing::ValuesIn(kKnownBad),
                          [](const testing::TestParamInfo<KnownBad>& info) {
                            std::string name = info.param.fixture;
                            for (char& c : name) c = c == '-' ? '_' : c;

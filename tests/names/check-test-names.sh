@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Test names a reader can scan: every line of the test list fits in 120 characters, and no
-# parameterised case is named by its number (an INSTANTIATE_TEST_SUITE_P without a name
-# generator) or by a dump of its value (GoogleTest's "# GetParam() = ...").
+# Test names a reader can scan: every line of the test list fits in 120 characters, so does every
+# result line of a run of them all, and no parameterised case is named by its number (an
+# INSTANTIATE_TEST_SUITE_P without a name generator) or by a dump of its value (GoogleTest's
+# "# GetParam() = ...").
 # Usage: tests/names/check-test-names.sh BUILD_DIR      lists the build's tests with ctest -N
 #        tests/names/check-test-names.sh --listing FILE  checks a listing kept in FILE
 set -uo pipefail
@@ -12,11 +13,23 @@ else
 fi
 
 readonly widest=120
+count=$(grep -cE '^ *Test +#[0-9]+: ' <<<"$listing")
+# A run's result line, "  9/938 Test   #1: NAME ....   Passed    0.01 sec": ctest right-aligns
+# both counts and the test number to the digits of the count, pads every name with dots to the
+# longest name + 4, and the widest verdict of a green run is "***Skipped" (10). So a name may
+# take the width less 3 digits + 36.
+digits=${#count}
+readonly longest_name=$((widest - 3 * digits - 36))
 status=0
 while IFS= read -r line; do
   name=${line#*: }
   if [ ${#line} -gt $widest ]; then
     echo "over $widest characters (${#line}): $line"
+    status=1
+  fi
+  if [ ${#name} -gt $longest_name ]; then
+    echo "pushes a run's result lines to $((${#name} + 3 * digits + 36)) characters (names of" \
+      "$count tests may take $longest_name): $name"
     status=1
   fi
   case "$name" in
@@ -27,5 +40,5 @@ while IFS= read -r line; do
     status=1
   fi
 done < <(grep -E '^ *Test +#[0-9]+: ' <<<"$listing")
-[ $status -eq 0 ] && echo "test names: $(grep -cE '^ *Test +#' <<<"$listing") checked"
+[ $status -eq 0 ] && echo "test names: $count checked, the longest within $longest_name characters"
 exit $status

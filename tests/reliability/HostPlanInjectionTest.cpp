@@ -91,7 +91,7 @@ class HostPlanInjection : public testing::TestWithParam<Param> {
   AI_HostPlan* plan = nullptr;
 };
 
-TEST_P(HostPlanInjection, FailedChangeLeavesThePlanAndNoMemoryBehind) {
+TEST_P(HostPlanInjection, FailedChangeLeavesNoTrace) {
   const long points = LoopUntilNoFailure([&](long n) { return FailAt(n); });
   EXPECT_GT(points, 10);
   ReportPoints(std::string("host plan ") + change().name + ", " + ModeName(std::get<1>(GetParam())),
@@ -99,7 +99,7 @@ TEST_P(HostPlanInjection, FailedChangeLeavesThePlanAndNoMemoryBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Functions, HostPlanInjection,
+    , HostPlanInjection,
     testing::Combine(
         testing::Values(Change{"set_text", &ai_host_plan_set_text, kOtherPlan},
                         Change{"set_text_canonical", &ai_host_plan_set_text, kLongPlan},

@@ -158,7 +158,7 @@ class InProcessWorldInjection : public testing::TestWithParam<Param> {
   ai::CPlugin plugin;
 };
 
-TEST_P(InProcessWorldInjection, FailureKeepsOnlyWholeObjects) {
+TEST_P(InProcessWorldInjection, WholeObjects) {
   RefreshThePreviousWorld();
   const CleanRun clean = RunClean(host, [&] { Refresh(); });
   plugin.ClearWorld();
@@ -168,7 +168,7 @@ TEST_P(InProcessWorldInjection, FailureKeepsOnlyWholeObjects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Scripts, InProcessWorldInjection,
+    , InProcessWorldInjection,
     testing::Combine(testing::Values(ScriptedWorld{"large", &LargeWorld},
                                      ScriptedWorld{"shrinking", &ShrinkingWorld},
                                      ScriptedWorld{"large_over_a_previous_world", &LargeWorld,

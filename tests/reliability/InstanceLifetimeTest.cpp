@@ -32,7 +32,7 @@ class InstanceLifetime : public EveryPluginTest {
   }
 };
 
-TEST_P(InstanceLifetime, RepeatedInitLeavesOnlyTheCurrentInstance) {
+TEST_P(InstanceLifetime, RepeatedInitKeepsOnlyTheCurrent) {
   faultinjection::StartTracking();
   StartWithAWorld();
   const long oneInstance = faultinjection::LiveTrackedBlocks();
@@ -52,7 +52,7 @@ TEST_P(InstanceLifetime, RepeatedInitLeavesOnlyTheCurrentInstance) {
 // or an INIT that replaces it) still carries the running request to its end, and is deleted, world
 // and all, as that request returns: neither under its feet nor never. The nested message comes at
 // the request's first host call, so the request still builds its whole world afterwards.
-TEST_P(InstanceLifetime, AnInstanceRetiredInsideARequestIsDeletedWhenTheRequestEnds) {
+TEST_P(InstanceLifetime, RetiredMidRequestIsDeletedAtItsEnd) {
   for (const int nested : {IPC_MSG_DESTROY, IPC_MSG_INIT}) {
     for (const int request : {IPC_MSG_UPDATE_WORLD, IPC_MSG_PLAN}) {
       SCOPED_TRACE(std::to_string(nested) + " inside " + std::to_string(request));

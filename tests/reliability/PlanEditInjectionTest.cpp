@@ -290,7 +290,7 @@ class PlanEditInjection : public testing::TestWithParam<Param> {
   std::vector<PlanValue> allowedOnFailure_;
 };
 
-TEST_P(PlanEditInjection, EveryAllocationMayFail) {
+TEST_P(PlanEditInjection, AllocationsFail) {
   given_.reset(edit().given());
   const long allocations = RunClean();  // 0 for a removal in place: the loop runs it once
   const long points = LoopUntilNoFailure([&](long n) { return FailAt(n); });
@@ -330,7 +330,7 @@ const EditCase kEdits[] = {
     {"InsertLongSkillFirst", &BuildLargePlan, &NewLongSkill, &InsertFirst, -1, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Edits, PlanEditInjection,
+INSTANTIATE_TEST_SUITE_P(, PlanEditInjection,
                          testing::Combine(testing::ValuesIn(kEdits),
                                           testing::Values(Mode::Transient, Mode::Persistent)),
                          [](const testing::TestParamInfo<Param>& info) {

@@ -137,7 +137,7 @@ class PlanningRequestInjection : public PluginTest, public testing::WithParamInt
   long readEnd_ = 0;
 };
 
-TEST_P(PlanningRequestInjection, EveryAllocationMayFail) {
+TEST_P(PlanningRequestInjection, AllocationsFail) {
   LoadAndStart();
   if (!session) return;  // skipped: this build did not make the configuration
   first_ = RunClean(host, [&] { session->Plan(); });
@@ -158,7 +158,7 @@ TEST_P(PlanningRequestInjection, EveryAllocationMayFail) {
   ReportPoints("planning request, " + configuration() + ", " + ModeName(mode()), points);
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, PlanningRequestInjection,
+INSTANTIATE_TEST_SUITE_P(, PlanningRequestInjection,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
                                           testing::Values(Mode::Transient, Mode::Persistent)),
                          PluginModeName<Param>);

@@ -48,7 +48,7 @@ class WorldRefreshInjection : public PluginTest, public testing::WithParamInterf
   Mode mode() const { return std::get<1>(GetParam()); }
 };
 
-TEST_P(WorldRefreshInjection, EveryAllocationMayFail) {
+TEST_P(WorldRefreshInjection, AllocationsFail) {
   StartInstance();
   const CleanRun clean = RunClean(host, [&] { session->UpdateWorld(); });
   session->Destroy();
@@ -60,7 +60,7 @@ TEST_P(WorldRefreshInjection, EveryAllocationMayFail) {
                points);
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, WorldRefreshInjection,
+INSTANTIATE_TEST_SUITE_P(, WorldRefreshInjection,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
                                           testing::Values(Mode::Transient, Mode::Persistent)),
                          PluginModeName<Param>);

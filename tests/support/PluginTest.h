@@ -35,7 +35,7 @@ class EveryPluginTest : public PluginTest, public testing::WithParamInterface<Bu
 };
 
 #define INSTANTIATE_FOR_EVERY_PLUGIN(Suite)                                      \
-  INSTANTIATE_TEST_SUITE_P(Built, Suite, testing::ValuesIn(BuiltPlugins()),      \
+  INSTANTIATE_TEST_SUITE_P(, Suite, testing::ValuesIn(BuiltPlugins()),           \
                            [](const testing::TestParamInfo<BuiltPlugin>& info) { \
                              return TestNameOf(info.param.configuration);        \
                            })

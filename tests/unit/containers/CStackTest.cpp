@@ -69,7 +69,7 @@ TEST_P(CStackGrowth, AppendingKeepsTheStepRule) {
   for (int i = 0; i < stack.count; ++i) ASSERT_EQ(stack.items[i], P(i)) << "entry " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedValues, CStackGrowth,
+INSTANTIATE_TEST_SUITE_P(, CStackGrowth,
                          testing::Values(GrowthCase{1, 32}, GrowthCase{32, 32}, GrowthCase{33, 64},
                                          GrowthCase{48, 64}, GrowthCase{49, 64}, GrowthCase{65, 96},
                                          GrowthCase{97, 128}),
@@ -113,7 +113,7 @@ TEST_P(CStackShrink, RemovingOneEntryKeepsTheMarginRule) {
   for (int i = 0; i < stack.count; ++i) ASSERT_EQ(stack.items[i], P(i + 1)) << "entry " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedValues, CStackShrink,
+INSTANTIATE_TEST_SUITE_P(, CStackShrink,
                          testing::Values(ShrinkCase{97, 64, 128, 96},   // 63 left: 1 free, +1 step
                                          ShrinkCase{65, 32, 96, 64},    // 31 left
                                          ShrinkCase{97, 65, 128, 128},  // 64 free is not > 64
@@ -214,7 +214,7 @@ TEST_P(CStackFailure, FailedResizeLeavesTheListAsItWas) {
   ExpectInvariants(stack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, CStackFailure,
+INSTANTIATE_TEST_SUITE_P(, CStackFailure,
                          testing::Values(FailureCase{"FirstEntry", 0, 0, 0, 1},
                                          FailureCase{"AppendPastAStep", 32, 32, 32, 1},
                                          FailureCase{"InsertAtFrontPastAStep", 32, 32, 0, 1},
@@ -260,7 +260,7 @@ TEST_P(CStackInvariantCheck, NamesTheBrokenInvariant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, CStackInvariantCheck,
+    , CStackInvariantCheck,
     testing::Values(
         BrokenCase{"Sound", 10, 64, 32, true, nullptr},
         BrokenCase{"SoundEmptyKeptArray", 0, 64, 32, true, nullptr},

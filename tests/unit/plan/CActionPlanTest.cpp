@@ -43,7 +43,7 @@ struct InsertCase {
 
 class CActionPlanInsert : public testing::TestWithParam<InsertCase> {};
 
-TEST_P(CActionPlanInsert, StoresAtThePositionAndLogsTheIndexAsPassed) {
+TEST_P(CActionPlanInsert, StoresAtPositionAndLogsIndexAsPassed) {
   CActionPlan plan;
   Hold(plan, {"A", "B"});
   const std::unique_ptr<CHighSkill> s = MakeSkill<CTurnHighSkill>({"s"});
@@ -55,7 +55,7 @@ TEST_P(CActionPlanInsert, StoresAtThePositionAndLogsTheIndexAsPassed) {
 const std::vector<std::string> kAtTheEnd = {R"(Kick("A"))", R"(Kick("B"))", R"(Turn("s"))"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Positions, CActionPlanInsert,
+    , CActionPlanInsert,
     testing::Values(
         InsertCase{-1, kAtTheEnd, R"(insert -1 Turn("s"))"},
         InsertCase{7, kAtTheEnd, R"(insert 7 Turn("s"))"},
@@ -125,7 +125,7 @@ TEST_P(CActionPlanDelete, RemovesOneSkillAndLogsTheIndex) {
   EXPECT_EQ(plan.JoinEdits(), "delete " + std::to_string(GetParam().index));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPosition, CActionPlanDelete,
+INSTANTIATE_TEST_SUITE_P(, CActionPlanDelete,
                          testing::Values(DeleteCase{0, {"B", "C"}}, DeleteCase{1, {"A", "C"}},
                                          DeleteCase{2, {"A", "B"}}),
                          [](const testing::TestParamInfo<DeleteCase>& info) {

@@ -8,7 +8,7 @@
 namespace ai {
 namespace {
 
-TEST(StandardSkillRegistry, KnowsExactlyTheNamesItsLineDeclaresEachMakingItsOwnClass) {
+TEST(StandardSkillRegistry, KnowsTheNamesItsLineDeclaresEachItsOwnClass) {
   ExpectRegistryAsDeclared(&CreateSkill, "plan/StandardSkillRegistry.cpp");
 }
 

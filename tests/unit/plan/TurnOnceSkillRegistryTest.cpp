@@ -10,7 +10,7 @@
 namespace ai {
 namespace {
 
-TEST(TurnOnceSkillRegistry, KnowsExactlyTheNamesItsLineDeclaresThreeOfThemMakingAKick) {
+TEST(TurnOnceSkillRegistry, KnowsTheNamesItsLineDeclaresThreeMakingAKick) {
   ExpectRegistryAsDeclared(&CreateSkill, "plan/TurnOnceSkillRegistry.cpp");
 }
 

@@ -97,7 +97,7 @@ TEST_P(CHighSkillRemove, RemovesOneAndKeepsTheOthersInPlace) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPosition, CHighSkillRemove,
+INSTANTIATE_TEST_SUITE_P(, CHighSkillRemove,
                          testing::Values(RemoveCase{0, {"b", "c"}}, RemoveCase{2, {"a", "b"}},
                                          RemoveCase{1, {"a", "c"}}),
                          [](const testing::TestParamInfo<RemoveCase>& info) {

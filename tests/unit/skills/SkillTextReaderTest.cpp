@@ -30,7 +30,7 @@ void PrintTo(const ReadCase& readCase, std::ostream* out) { *out << readCase.lab
 
 class SkillTextReading : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(SkillTextReading, GivesTheNameAndTheParameters) {
+TEST_P(SkillTextReading, GivesNameAndParameters) {
   ExactTextStream in(GetParam().text);
   EXPECT_EQ(ReadSkillName(in), GetParam().name);
   if (!GetParam().params) return;
@@ -40,7 +40,7 @@ TEST_P(SkillTextReading, GivesTheNameAndTheParameters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SkillTextReading,
+    , SkillTextReading,
     testing::Values(
         ReadCase{"TwoParameters", R"(GoToPoint("1.5", "-2"))", "GoToPoint", Params{"1.5", "-2"}},
         ReadCase{"NoParameters", "StandUp()", "StandUp", Params{}},

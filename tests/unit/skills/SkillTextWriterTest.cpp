@@ -27,7 +27,7 @@ void PrintTo(const WriteCase& writeCase, std::ostream* out) { *out << writeCase.
 
 class SkillTextWriting : public testing::TestWithParam<WriteCase> {};
 
-TEST_P(SkillTextWriting, ToStringAndStreamInsertionGiveTheTextForm) {
+TEST_P(SkillTextWriting, ToStringAndStreamGiveTextForm) {
   const std::unique_ptr<CHighSkill> skill = GetParam().make(GetParam().params);
   EXPECT_EQ(skill->ToString(), GetParam().text);
   std::ostringstream out;
@@ -36,7 +36,7 @@ TEST_P(SkillTextWriting, ToStringAndStreamInsertionGiveTheTextForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SkillTextWriting,
+    , SkillTextWriting,
     testing::Values(
         WriteCase{"LSTest",
                   &MakeSkill<CLSTestHighSkill>,

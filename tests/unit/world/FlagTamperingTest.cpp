@@ -59,7 +59,7 @@ const Tampering kTamperings[] = {
 
 class FlagTampering : public InProcessWorld, public testing::WithParamInterface<Tampering> {};
 
-TEST_P(FlagTampering, GivesTheWorldTheHostWroteAndDeletesOnlyItsOwnVectors) {
+TEST_P(FlagTampering, KeepsHostsWorldDeletesOwnVectors) {
   const VectorValue a0 = {1.0, 2.0, 3.0, 4};
   const VectorValue b0 = {5.0, 6.0, 7.0, 8};
   const VectorValue a1 = {-1.0, -2.0, -3.0, -4};
@@ -85,7 +85,7 @@ TEST_P(FlagTampering, GivesTheWorldTheHostWroteAndDeletesOnlyItsOwnVectors) {
   for (unsigned char byte : foreignVector) ASSERT_EQ(byte, 0) << "the plug-in wrote host memory";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FlagTampering, testing::ValuesIn(kTamperings),
+INSTANTIATE_TEST_SUITE_P(, FlagTampering, testing::ValuesIn(kTamperings),
                          [](const testing::TestParamInfo<Tampering>& info) {
                            return info.param.name;
                          });

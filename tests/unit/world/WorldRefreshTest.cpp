@@ -24,7 +24,7 @@ const VectorValue kZero = {0.0, 0.0, 0.0, 0};
 class WorldRefreshLists : public InProcessWorld, public testing::WithParamInterface<WorldCase> {};
 
 // Two refreshes with the same answers give the same lists: nothing doubles or carries over.
-TEST_P(WorldRefreshLists, HoldOneObjectPerReportedEntryInTheHostsOrder) {
+TEST_P(WorldRefreshLists, OneObjectPerEntryInHostsOrder) {
   const WorldCase& c = GetParam();
   host.script = c.script;
   for (int refresh = 1; refresh <= 2; ++refresh) {
@@ -35,7 +35,7 @@ TEST_P(WorldRefreshLists, HoldOneObjectPerReportedEntryInTheHostsOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Worlds, WorldRefreshLists, testing::ValuesIn(WorldCases()),
+INSTANTIATE_TEST_SUITE_P(, WorldRefreshLists, testing::ValuesIn(WorldCases()),
                          [](const testing::TestParamInfo<WorldCase>& info) {
                            return info.param.name;
                          });
