@@ -55,7 +55,7 @@ static struct {
   Calls seen;
   int jump_at;    /* the index of the callback call that jumps out, or NO_JUMP */
   int nested;     /* the message sent from inside the callback just before the jump, or 0 */
-  jmp_buf escape; /* where the jump lands: in send() */
+  jmp_buf escape; /* where the jump lands: in send_message() */
   int failures;
 } host;
 
@@ -123,8 +123,8 @@ static void send_nested(int message) {
   host.process(message, NULL, outputs);
 }
 
-/* The host's error path: at the chosen call it gives up on the request and jumps back to send(),
- * without answering and without returning to the plug-in. */
+/* The host's error path: at the chosen call it gives up on the request and jumps back to
+ * send_message(), without answering and without returning to the plug-in. */
 static void callback(int message, const void* inputs, const void* outputs) {
   const int index = host.seen.count;
   record(message, inputs);
@@ -152,7 +152,7 @@ static void end_abandonable(void) {
 
 /* Every message of the host goes through here, as in a host that calls the plug-in from one
  * place; a jump out of the callback lands here too. Returns 1 when the callback jumped. */
-static int send(int message, const void* inputs, const void* outputs) {
+static int send_message(int message, const void* inputs, const void* outputs) {
   const int abandonable = host.jump_at != NO_JUMP;
   host.seen.count = 0;
   if (abandonable) begin_abandonable();
@@ -214,7 +214,7 @@ static void run_case(int request, int jump_at, int nested, const Calls* plan, co
           nested);
   host.jump_at = jump_at;
   host.nested = nested;
-  if (!send(request, NULL, NULL)) {
+  if (!send_message(request, NULL, NULL)) {
     printf("FAIL: %s: the request made %d of %d calls and returned\n", where, host.seen.count,
            undisturbed->count);
     ++host.failures;
@@ -224,18 +224,18 @@ static void run_case(int request, int jump_at, int nested, const Calls* plan, co
   if (nested != 0) {
     /* The nested message left no instance with a callback. */
     prepare_start(&slots);
-    send(IPC_MSG_INIT, NULL, slots.init_outputs);
-    send(IPC_MSG_SET_CALLBACK, slots.callback_inputs, NULL);
+    send_message(IPC_MSG_INIT, NULL, slots.init_outputs);
+    send_message(IPC_MSG_SET_CALLBACK, slots.callback_inputs, NULL);
     check_reply(&slots);
   } else if (jump_at % 2 == 1) {
-    /* From higher up the stack than send(), where the abandoned request was sent from. */
+    /* From higher up the stack than send_message(), where the abandoned request was sent from. */
     host.seen.count = 0;
     host.process(request, NULL, NULL);
     expect_answered(request, undisturbed, where);
   }
-  send(IPC_MSG_PLAN, NULL, NULL);
+  send_message(IPC_MSG_PLAN, NULL, NULL);
   expect_answered(IPC_MSG_PLAN, plan, where);
-  send(IPC_MSG_UPDATE_WORLD, NULL, NULL);
+  send_message(IPC_MSG_UPDATE_WORLD, NULL, NULL);
   expect_answered(IPC_MSG_UPDATE_WORLD, world, where);
 }
 
@@ -252,15 +252,15 @@ static int run_cases(IPCProcessMsgFunction process) {
   host.process = process;
   host.jump_at = NO_JUMP;
   prepare_start(&slots);
-  send(IPC_MSG_INIT, NULL, slots.init_outputs);
-  send(IPC_MSG_SET_CALLBACK, slots.callback_inputs, NULL);
+  send_message(IPC_MSG_INIT, NULL, slots.init_outputs);
+  send_message(IPC_MSG_SET_CALLBACK, slots.callback_inputs, NULL);
   check_reply(&slots);
   /* The first requests of a load may act once (lstest-once, turn-once); the later ones are the
    * undisturbed requests every case is held to. */
-  send(IPC_MSG_PLAN, NULL, NULL);
-  send(IPC_MSG_PLAN, NULL, NULL);
+  send_message(IPC_MSG_PLAN, NULL, NULL);
+  send_message(IPC_MSG_PLAN, NULL, NULL);
   plan = host.seen;
-  send(IPC_MSG_UPDATE_WORLD, NULL, NULL);
+  send_message(IPC_MSG_UPDATE_WORLD, NULL, NULL);
   world = host.seen;
   if (plan.count == 0 || world.count == 0) {
     printf("FAIL: undisturbed requests made no calls\n");
@@ -275,7 +275,7 @@ static int run_cases(IPCProcessMsgFunction process) {
       }
     }
   }
-  send(IPC_MSG_DESTROY, NULL, NULL);
+  send_message(IPC_MSG_DESTROY, NULL, NULL);
   printf("%d cases, %d failures\n", cases, host.failures);
   return host.failures == 0 ? 0 : 1;
 }
