@@ -67,8 +67,10 @@ TEST_P(HeaderTampering, LeavesTheWorldTheHostWroteAndNothingIsCalledThroughTheHe
   host.script.otherPlayers = {{4, PlayerAnswer{-0.5, a4, b4}}};
   host.script.flags = std::vector<FlagAnswer>{{31, flagA, flagB}, {32, flagB, flagA}};
 
+  // The header is the pointer to the table of virtual operations; where pointers have 4 bytes,
+  // the 4 after it are padding, which nothing sets.
   const Vector3D plugInsOwn;
-  unsigned char genuineHeader[AI_VECTOR3D_OFFSET_X];
+  unsigned char genuineHeader[sizeof(void*)];
   std::memcpy(genuineHeader, static_cast<const void*>(&plugInsOwn), sizeof genuineHeader);
   int tampered = 0;
   int genuineBeforeTheHost = 0;
