@@ -27,9 +27,19 @@ struct SeenByThread {
   }
 };
 
-// Each thread records the calls it receives itself: the plug-in calls the host back on the thread
-// whose message it is handling.
-thread_local std::vector<SeenByThread> seenOnThisThread;
+// Each thread records the calls it receives itself, into a list of its own: the plug-in calls
+// the host back on the thread whose message it is handling. A plain pointer per thread, since
+// MinGW-w64 does not destroy a thread_local object with a destructor soundly at thread exit.
+thread_local std::vector<SeenByThread>* seenOnThisThread = nullptr;
+
+// The calls the host receives on this thread for as long as it lives.
+struct SeenHere {
+  SeenHere() { seenOnThisThread = &calls; }
+  SeenHere(const SeenHere&) = delete;
+  SeenHere& operator=(const SeenHere&) = delete;
+  ~SeenHere() { seenOnThisThread = nullptr; }
+  std::vector<SeenByThread> calls;
+};
 
 template <typename Value>
 Value* Slot(const void* array, int index) {
@@ -61,13 +71,14 @@ void ThreadSafeHost(int message, const void* inputs, const void* outputs) {
     case IPC_MSG_EDIT_PLAN: text = Slot<const char>(inputs, AI_EDIT_PLAN_IN_TEXT); break;
     default: break;
   }
-  seenOnThisThread.push_back({message, text});
+  if (seenOnThisThread != nullptr) seenOnThisThread->push_back({message, text});
 }
 
 using TwoThreads = EveryPluginTest;
 
 TEST_P(TwoThreads, ACallWhileTheOtherThreadIsInsideDoesNothingAndEveryOtherIsAnsweredInFull) {
   if (!session) return;
+  SeenHere seen;
   session->Init();
   session->SetCallback(&ThreadSafeHost);
   // The first requests of a load may act once (lstest-once, turn-once): the later ones are the
@@ -76,9 +87,9 @@ TEST_P(TwoThreads, ACallWhileTheOtherThreadIsInsideDoesNothingAndEveryOtherIsAns
   std::vector<SeenByThread> undisturbed[2];
   for (int r = 0; r < 2; ++r) {
     session->Send(requests[r]);
-    seenOnThisThread.clear();
+    seen.calls.clear();
     session->Send(requests[r]);
-    undisturbed[r] = seenOnThisThread;
+    undisturbed[r] = seen.calls;
     ASSERT_FALSE(undisturbed[r].empty());
   }
 
@@ -92,11 +103,12 @@ TEST_P(TwoThreads, ACallWhileTheOtherThreadIsInsideDoesNothingAndEveryOtherIsAns
   std::atomic<int> ready{0};
   // A planning request, a world refresh, and now and then a new instance with its callback.
   auto hammer = [&](Tally& tally) {
+    SeenHere seenHere;
     ++ready;
     while (ready.load() < 2) {
     }
     for (int cycle = 0; cycle < kCycles; ++cycle) {
-      seenOnThisThread.clear();
+      seenHere.calls.clear();
       const int r = cycle % 2;
       if (cycle % 16 == 14) {
         session->Init();
@@ -105,9 +117,9 @@ TEST_P(TwoThreads, ACallWhileTheOtherThreadIsInsideDoesNothingAndEveryOtherIsAns
       } else {
         session->Send(requests[r]);
       }
-      if (seenOnThisThread.empty()) {
+      if (seenHere.calls.empty()) {
         ++tally.refused;
-      } else if (seenOnThisThread == undisturbed[r] && cycle % 16 < 14) {
+      } else if (seenHere.calls == undisturbed[r] && cycle % 16 < 14) {
         ++tally.answered;
       } else {
         ++tally.wrong;
@@ -125,9 +137,9 @@ TEST_P(TwoThreads, ACallWhileTheOtherThreadIsInsideDoesNothingAndEveryOtherIsAns
   EXPECT_GT(tallies[0].answered + tallies[1].answered, 0);
   // Once both threads are done, the plug-in is free again: the next request is answered.
   session->SetCallback(&ThreadSafeHost);
-  seenOnThisThread.clear();
+  seen.calls.clear();
   session->Plan();
-  EXPECT_EQ(seenOnThisThread, undisturbed[0]);
+  EXPECT_EQ(seen.calls, undisturbed[0]);
 }
 
 INSTANTIATE_FOR_EVERY_PLUGIN(TwoThreads);
