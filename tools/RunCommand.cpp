@@ -9,6 +9,7 @@
 #include "CrashReport.h"
 #include "ExitCode.h"
 #include "LocatorHelp.h"
+#include "ScenarioPlugin.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/scenario/ScenarioLoader.h"
 #include "host/scenario/ScenarioRunner.h"
@@ -37,39 +38,17 @@ A scenario is a TOML file:
   [[cycle.team]], [[cycle.opponents]] the two player lists: id = 7, value = 0.5,
                                       vector_a = { x = 1.0, y = 2.0, z = 0.0, tag = 1 }, vector_b
   [[cycle.flags]]                     id = 1, vector_a, vector_b
+What a cycle must decide (each optional; run shows each as met or missed, ai-host test judges):
+  expect_edit_text = 'insert -1 Turn("75.0")'   the edit texts, exact (an array for several)
+  expect_no_edit_text = true                    no edit text at all
+  expect_plan = 'Kick("1"), Turn("75.0")'       the host's plan after the cycle
+  expect_log = ["Planning action ~!"]           the log lines, in order
+  expect_messages = ["IPC_MSG_GET_STATUS"]      the messages the plug-in sent, in order
 An answer left out is left unwritten, as a real host might. The host keeps its own plan, sends
 it as the plan text of every plan request and applies each edit text it gets back; a malformed
 or out-of-range edit text is shown with its command and offset and leaves the plan as it was.
 Examples: examples/kickoff.toml, examples/world.toml.
 )~";
-
-std::string Located(const std::string& file, int line) {
-  return file + (line > 0 ? ":" + std::to_string(line) : "");
-}
-
-// The library to load: --plugin (relative to the working folder) before the scenario's
-// (relative to the scenario's folder).
-std::string ChoosePlugin(const RunOptions& options, const Scenario& scenario,
-                         const PluginLocator& locator) {
-  if (!options.plugin.empty()) {
-    try {
-      return locator.Resolve(options.plugin);
-    } catch (const LocateError& error) {
-      throw ScenarioError(std::string("--plugin: ") + error.what());
-    }
-  }
-  if (scenario.plugin.empty()) {
-    throw ScenarioError(scenario.file +
-                        ": names no plug-in; add plugin = \"lstest-once\" (a "
-                        "configuration or a library path) to it, or pass --plugin");
-  }
-  try {
-    return locator.Resolve(scenario.plugin, fs::path(scenario.file).parent_path());
-  } catch (const LocateError& error) {
-    throw ScenarioError(Located(scenario.file, scenario.pluginLine) +
-                        ": 'plugin': " + error.what());
-  }
-}
 
 // An error that ends the run: one line on stderr and, under --trace json, one "error" event, so
 // that a tool reading the trace sees why it ended.
@@ -89,10 +68,12 @@ class ReportFile {
   bool wanted() const { return !path_.empty(); }
   bool opened() const { return out_.is_open(); }
   const std::string& path() const { return path_; }
+  // Where the report writes its page as the run goes.
+  std::ostream& stream() { return out_; }
 
-  // Writes the page and names the file on stderr (stdout holds the trace); false on failure.
-  bool Write(const HtmlReport& report) {
-    out_ << report.Page();
+  // Ends the page and names the file on stderr (stdout holds the trace); false on failure.
+  bool Write(HtmlReport& report) {
+    report.Finish();
     out_.close();
     if (!out_) return false;
     std::error_code error;
@@ -127,18 +108,60 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& options, const PluginLocator&
                   "also write the run as one self-contained HTML page (the pitch of each cycle, "
                   "the plan diffs, the host calls), to open in a browser")
       ->type_name("FILE.html");
+  run->add_option("--whole-plan-every", options.wholePlanEvery,
+                  "the trace shows each cycle's change to the host's plan, and the whole plan at "
+                  "the start and the end; also show it after every N cycles (1: every cycle)")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("N");
   run->footer(std::string(kScenarioHelp) + "\n" + LocatorHelp(locator) +
               "Exit status: 0 when the scenario ran to its end, 1 on an error (file, plug-in, a "
               "crash or an exception out of the plug-in), 2 on a usage error.");
   return run;
 }
 
+namespace {
+
+std::string LoadFailure(const LoadError& error, const RunOptions& options,
+                        const Scenario& scenario) {
+  return error.what() +
+         (options.plugin.empty() ? " (named in " + Located(scenario.file, scenario.pluginLine) + ")"
+                                 : std::string(" (given by --plugin)")) +
+         "; build the plug-in, or name another";
+}
+
+// Plays the scenario with the trace on stdout and, when asked, the report beside it.
+int Play(const RunOptions& options, const Scenario& scenario, PluginLibrary library,
+         ReportFile& reportFile) {
+  const TraceOptions traceOptions{options.wholePlanEvery};
+  const std::unique_ptr<Trace> terminal = options.trace == "json"
+                                              ? MakeJsonTrace(std::cout, traceOptions)
+                                              : MakeTextTrace(std::cout, traceOptions);
+  HtmlReport report(reportFile.stream());
+  TraceFanOut trace(reportFile.wanted() ? std::vector<Trace*>{terminal.get(), &report}
+                                        : std::vector<Trace*>{terminal.get()});
+  ScenarioRunner runner(scenario, std::move(library), trace);
+  runner.onActivity = SetCrashActivity;
+  int status = kExitSuccess;
+  try {
+    runner.Run();
+  } catch (const RunError& error) {
+    report.Fail(error.what());
+    status = Fail(options, error.what());
+  }
+  if (reportFile.wanted() && !reportFile.Write(report)) {
+    return Fail(options, "--report " + options.report + ": writing the file failed");
+  }
+  return status;
+}
+
+}  // namespace
+
 int RunScenario(const RunOptions& options, const PluginLocator& locator) {
   Scenario scenario;
   std::string plugin;
   try {
     scenario = LoadScenario(options.scenario);
-    plugin = ChoosePlugin(options, scenario, locator);
+    plugin = ChoosePlugin(options.plugin, scenario, locator);
   } catch (const ScenarioError& error) {
     return Fail(options, error.what());
   }
@@ -152,31 +175,9 @@ int RunScenario(const RunOptions& options, const PluginLocator& locator) {
   try {
     library.emplace(PluginLibrary::Load(plugin));
   } catch (const LoadError& error) {
-    return Fail(options,
-                error.what() +
-                    (options.plugin.empty()
-                         ? " (named in " + Located(scenario.file, scenario.pluginLine) + ")"
-                         : std::string(" (given by --plugin)")) +
-                    "; build the plug-in, or name another");
+    return Fail(options, LoadFailure(error, options, scenario));
   }
-  const std::unique_ptr<Trace> terminal =
-      options.trace == "json" ? MakeJsonTrace(std::cout) : MakeTextTrace(std::cout);
-  HtmlReport report;
-  TraceFanOut trace(reportFile.wanted() ? std::vector<Trace*>{terminal.get(), &report}
-                                        : std::vector<Trace*>{terminal.get()});
-  ScenarioRunner runner(scenario, std::move(*library), trace);
-  runner.onActivity = SetCrashActivity;
-  int status = kExitSuccess;
-  try {
-    runner.Run();
-  } catch (const RunError& error) {
-    report.Fail(error.what());
-    status = Fail(options, error.what());
-  }
-  if (reportFile.wanted() && !reportFile.Write(report)) {
-    return Fail(options, "--report " + options.report + ": writing the file failed");
-  }
-  return status;
+  return Play(options, scenario, std::move(*library), reportFile);
 }
 
 }  // namespace aihost

@@ -12,7 +12,8 @@ struct RunOptions {
   std::string scenario;
   std::string plugin;  // overrides the scenario's; empty: take the scenario's
   std::string trace = "text";
-  std::string report;  // where to write the HTML report; empty: none
+  std::string report;      // where to write the HTML report; empty: none
+  int wholePlanEvery = 0;  // the trace shows the whole plan after every this many cycles too
 };
 
 // Adds the subcommand and its help to `app`.

@@ -1,14 +1,19 @@
 // ai-host: the reference host. `run` plays a scripted match against a plug-in and traces what it
-// decides; `validate` checks a plug-in against the protocol.
+// decides; `test` checks what each cycle must decide; `compare` shows where two plug-ins part on
+// one match; `validate` checks a plug-in against the protocol.
+#include <unistd.h>
 #include <CLI/CLI.hpp>
+
 #include <exception>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CompareCommand.h"
 #include "ExitCode.h"
 #include "RunCommand.h"
+#include "TestCommand.h"
 #include "ValidateCommand.h"
 #include "host/loading/PluginLocator.h"
 
@@ -23,43 +28,68 @@ std::vector<std::string> KnownConfigurations() {
   return names;
 }
 
-int Main(int argc, char** argv) {
-  using namespace aihost;
-  const PluginLocator locator = PluginLocator::ForThisProgram(KnownConfigurations());
-  CLI::App app{
-      "ai-host: the reference host for AI plug-ins. It runs a plug-in over a scripted "
-      "match and traces every call (run), and checks a plug-in against the protocol "
-      "(validate).",
-      "ai-host"};
+// This program's own file, which `test` runs again for each scenario.
+std::string SelfPath(const char* argv0) {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string(argv0);
+}
+
+void Describe(CLI::App& app) {
+  app.description(
+      "ai-host: the reference host for AI plug-ins. It runs a plug-in over a scripted match and "
+      "traces every call (run), checks what each cycle must decide (test), shows where two "
+      "plug-ins decide differently on one match (compare), and checks a plug-in against the "
+      "protocol (validate).");
   app.set_version_flag("--version", AI_HOST_VERSION);
   app.footer(
       "Examples:\n"
       "  ai-host run examples/kickoff.toml --plugin turn-once\n"
       "  ai-host run examples/world.toml --trace json\n"
       "  ai-host run examples/world.toml --report world.html   (a page to open in a browser)\n"
+      "  ai-host test examples --junit results.xml   (the scenarios' expectations, for CI)\n"
+      "  ai-host compare examples/kickoff.toml --plugin lstest-once --plugin turn-once\n"
       "  ai-host validate lstest-once\n"
       "  ai-host validate path/to/libAI.so --include 'hostile-*' --json\n"
-      "Run `ai-host run --help` or `ai-host validate --help` for each command.\n"
-      "Exit status: 0 on success, 1 on an error or a failed validation, 2 on a usage "
-      "error.");
+      "Run `ai-host COMMAND --help` for each command.\n"
+      "Exit status: 0 on success, 1 on an error, a miss, a difference or a failed validation, 2 "
+      "on a usage error.");
+}
+
+// Where to read more after a usage error: the help of the command that was named, if any.
+std::string HelpFor(CLI::App& app) {
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (command->parsed()) return "ai-host " + command->get_name() + " --help";
+  }
+  return "ai-host --help";
+}
+
+int Main(int argc, char** argv) {
+  using namespace aihost;
+  const PluginLocator locator = PluginLocator::ForThisProgram(KnownConfigurations());
+  CLI::App app{"", "ai-host"};
+  Describe(app);
   RunOptions run;
+  TestOptions test;
+  CompareOptions compare;
   ValidateOptions validate;
   CLI::App* runCommand = AddRunCommand(app, run, locator);
+  CLI::App* testCommand = AddTestCommand(app, test, locator);
+  CLI::App* compareCommand = AddCompareCommand(app, compare, locator);
   CLI::App* validateCommand = AddValidateCommand(app, validate, locator);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {
     return app.exit(done);
   } catch (const CLI::ParseError& error) {
-    const std::string help = runCommand->parsed()        ? "ai-host run --help"
-                             : validateCommand->parsed() ? "ai-host validate --help"
-                                                         : "ai-host --help";
-    std::cerr << "ai-host: " << error.what() << " (see " << help << ")" << std::endl;
+    std::cerr << "ai-host: " << error.what() << " (see " << HelpFor(app) << ")" << std::endl;
     return kExitUsage;
   }
   if (runCommand->parsed()) return RunScenario(run, locator);
+  if (testCommand->parsed()) return RunTests(test, locator, SelfPath(argv[0]));
+  if (compareCommand->parsed()) return CompareScenario(compare, locator);
   if (validateCommand->parsed()) return Validate(validate, locator);
-  std::cerr << app.help() << "ai-host: name a command: run or validate" << std::endl;
+  std::cerr << app.help() << "ai-host: name a command: run, test, compare or validate" << std::endl;
   return kExitUsage;
 }
 

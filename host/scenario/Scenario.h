@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/plan/HostPlan.h"
+#include "host/scenario/Expectation.h"
 #include "host/session/HostScript.h"
 
 namespace aihost {
@@ -28,6 +29,13 @@ struct Cycle {
   // The host replaces its plan with this one before the cycle.
   std::optional<HostPlan> plan;
   std::string note;
+  // What must happen in the cycle; checked after it, shown by the traces, judged by `ai-host test`.
+  CycleExpectations expect;
+  // The last line of the cycle's own keys (before its [[cycle.team]]-style sections), and the
+  // indentation of its 'send' key: where `--update` adds expectations to a cycle that has none
+  // (0 for a cycle written as an inline table, which cannot take lines).
+  int keysEndLine = 0;
+  std::string keyIndent;
 };
 
 struct Scenario {

@@ -4,6 +4,7 @@
 #include "host/scenario/ScenarioLoader.h"
 
 #include <toml++/toml.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "host/plan/HostSkillTextReader.h"
+#include "host/session/ProtocolMessages.h"
 
 namespace aihost {
 namespace {
@@ -47,6 +49,51 @@ std::string OneLine(std::string text) {
 }
 
 int LineOf(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
+
+// From the key's first byte to one past its value's last.
+SourceSpan SpanOf(const toml::table& table, std::string_view name) {
+  SourceSpan span;
+  for (const auto& [key, value] : table) {
+    if (key.str() != name) continue;
+    span.line = static_cast<int>(key.source().begin.line);
+    span.column = static_cast<int>(key.source().begin.column);
+    span.endLine = static_cast<int>(value.source().end.line);
+    span.endColumn = static_cast<int>(value.source().end.column);
+  }
+  return span;
+}
+
+// A table or an array of tables written as its own [section] rather than as a value.
+bool IsSection(const toml::node& value) {
+  if (const toml::table* table = value.as_table()) return !table->is_inline();
+  const toml::array* array = value.as_array();
+  return array != nullptr && !array->empty() && array->get(0)->is_table() &&
+         !array->get(0)->as_table()->is_inline();
+}
+
+int KeysEndLine(const toml::table& table) {
+  int end = LineOf(table);
+  for (const auto& [key, value] : table) {
+    if (!IsSection(value)) end = std::max(end, static_cast<int>(value.source().end.line));
+  }
+  return end;
+}
+
+bool IsCallbackMessageName(const std::string& name) {
+  for (const ProtocolMessage& message : kProtocolMessages) {
+    if (message.sender == MessageSender::Plugin && name == message.name) return true;
+  }
+  return false;
+}
+
+std::string CallbackMessageNames() {
+  std::string names;
+  for (const ProtocolMessage& message : kProtocolMessages) {
+    if (message.sender == MessageSender::Plugin)
+      names += (names.empty() ? "" : ", ") + std::string(message.name);
+  }
+  return names;
+}
 
 class Reader {
  public:
@@ -212,20 +259,11 @@ class Reader {
     return sends;
   }
 
-  Cycle ReadCycle(const toml::node& node, int number) const {
-    const std::string where = "cycle " + std::to_string(number);
-    const toml::table& table = Table(node, where, "a table (write it as a [[cycle]] section)");
-    CheckKeys(table, {"send", "status", "plan", "team", "opponents", "flags", "note"}, where);
-    Cycle cycle;
-    cycle.number = number;
-    cycle.line = LineOf(table);
-    cycle.sends = Sends(table, where);
-    HostScript& answers = cycle.answers;
+  // What the host answers in the cycle: the status and the world lists.
+  HostScript Answers(const toml::table& table, const std::string& where) const {
+    HostScript answers;
     if (const toml::node* status = table.get("status"))
       answers.status = Int32(*status, "'status' in " + where);
-    if (const toml::node* plan = table.get("plan")) cycle.plan = Plan(*plan, "'plan' in " + where);
-    if (const toml::node* note = table.get("note"))
-      cycle.note = String(*note, "'note' in " + where);
     if (const toml::node* team = table.get("team")) {
       answers.teamIds.emplace();
       Players(*team, "team", where, *answers.teamIds, answers.teamPlayers);
@@ -235,7 +273,96 @@ class Reader {
       Players(*opponents, "opponents", where, *answers.otherIds, answers.otherPlayers);
     }
     if (const toml::node* flags = table.get("flags")) answers.flags = Flags(*flags, where);
+    return answers;
+  }
+
+  Cycle ReadCycle(const toml::node& node, int number) const {
+    const std::string where = "cycle " + std::to_string(number);
+    const toml::table& table = Table(node, where, "a table (write it as a [[cycle]] section)");
+    CheckKeys(table,
+              {"send", "status", "plan", "team", "opponents", "flags", "note", kExpectEditText,
+               kExpectNoEditText, kExpectPlan, kExpectLog, kExpectMessages},
+              where);
+    Cycle cycle;
+    cycle.number = number;
+    cycle.line = LineOf(table);
+    cycle.sends = Sends(table, where);
+    cycle.answers = Answers(table, where);
+    if (const toml::node* plan = table.get("plan")) cycle.plan = Plan(*plan, "'plan' in " + where);
+    if (const toml::node* note = table.get("note"))
+      cycle.note = String(*note, "'note' in " + where);
+    cycle.expect = Expectations(table, where);
+    cycle.keysEndLine = table.is_inline() ? 0 : KeysEndLine(table);
+    cycle.keyIndent = std::string(static_cast<std::size_t>(SpanOf(table, "send").column - 1), ' ');
     return cycle;
+  }
+
+  std::vector<std::string> Strings(const toml::node& node, const std::string& what) const {
+    const toml::array& array = Array(node, what, "an array of strings (like [\"text\"])");
+    std::vector<std::string> strings;
+    for (const toml::node& entry : array) strings.push_back(String(entry, "each entry of " + what));
+    return strings;
+  }
+
+  // expect_edit_text = 'text' or ['text', ...] (exact, in order), or expect_no_edit_text = true.
+  std::optional<Stated<std::vector<std::string>>> EditTexts(const toml::table& cycle,
+                                                            const std::string& where) const {
+    const toml::node* texts = cycle.get(kExpectEditText);
+    const toml::node* none = cycle.get(kExpectNoEditText);
+    if (texts != nullptr && none != nullptr) {
+      Fail(*none, std::string(kExpectNoEditText) + " and " + kExpectEditText + " in " + where +
+                      " contradict each other; keep one");
+    }
+    if (none != nullptr) {
+      if (!none->is_boolean() || !none->as_boolean()->get()) {
+        Fail(*none, std::string(kExpectNoEditText) + " in " + where +
+                        " must be true; leave it out to expect nothing of the edit text");
+      }
+      return Stated<std::vector<std::string>>{{}, SpanOf(cycle, kExpectNoEditText)};
+    }
+    if (texts == nullptr) return std::nullopt;
+    const std::string what = "'" + std::string(kExpectEditText) + "' in " + where;
+    Stated<std::vector<std::string>> stated{{}, SpanOf(cycle, kExpectEditText)};
+    if (texts->is_string()) {
+      stated.value.push_back(String(*texts, what));
+    } else {
+      stated.value = Strings(*texts, what + " (a string, or an array of strings for several)");
+    }
+    if (stated.value.empty()) {
+      Fail(*texts, what + " is empty; write " + kExpectNoEditText + " = true to expect none");
+    }
+    return stated;
+  }
+
+  std::vector<std::string> MessageNames(const toml::node& node, const std::string& what) const {
+    std::vector<std::string> names = Strings(node, what);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (!IsCallbackMessageName(names[i])) {
+        Fail(*node.as_array()->get(i), "unknown message \"" + names[i] + "\" in " + what +
+                                           "; the plug-in sends " + CallbackMessageNames());
+      }
+    }
+    return names;
+  }
+
+  CycleExpectations Expectations(const toml::table& cycle, const std::string& where) const {
+    CycleExpectations expect;
+    expect.editTexts = EditTexts(cycle, where);
+    const std::string in = "' in " + where;
+    if (const toml::node* plan = cycle.get(kExpectPlan)) {
+      const HostPlan expected = Plan(*plan, "'" + std::string(kExpectPlan) + in);
+      expect.planText = Stated<std::string>{WritePlanText(expected), SpanOf(cycle, kExpectPlan)};
+    }
+    if (const toml::node* log = cycle.get(kExpectLog)) {
+      expect.logLines = Stated<std::vector<std::string>>{
+          Strings(*log, "'" + std::string(kExpectLog) + in), SpanOf(cycle, kExpectLog)};
+    }
+    if (const toml::node* messages = cycle.get(kExpectMessages)) {
+      expect.messages = Stated<std::vector<std::string>>{
+          MessageNames(*messages, "'" + std::string(kExpectMessages) + in),
+          SpanOf(cycle, kExpectMessages)};
+    }
+    return expect;
   }
 
   Scenario ReadScenario(const toml::table& root) const {
@@ -305,6 +432,8 @@ Scenario ParseScenario(const std::string& text, const std::string& path) {
   }
   return Reader(path).ReadScenario(root);
 }
+
+std::string ReadScenarioFile(const std::string& path) { return ReadFile(path); }
 
 Scenario LoadScenario(const std::string& path) { return ParseScenario(ReadFile(path), path); }
 

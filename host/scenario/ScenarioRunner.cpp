@@ -52,6 +52,16 @@ bool SentAnEdit(const RecordingHost& host, std::size_t first) {
   return false;
 }
 
+// What came in the cycle, in the terms a scenario's expectations use.
+CycleObservation Observe(const RecordingHost& host, const CycleReport& report) {
+  CycleObservation observed;
+  for (const EditOutcome& edit : report.edits) observed.editTexts.push_back(edit.text);
+  observed.planText = WritePlanText(report.hostPlan);
+  observed.logLines = report.logLines;
+  for (const CallRecord& call : host.calls) observed.messages.push_back(MessageName(call.message));
+  return observed;
+}
+
 void AddToSummary(const CycleReport& report, RunSummary& summary) {
   ++summary.cycles;
   summary.planRequests += report.planRequests;
@@ -103,25 +113,33 @@ CycleReport ScenarioRunner::PlayCycle(const Cycle& cycle) {
   CycleReport report;
   report.cycle = cycle.number;
   report.planBefore = plan_;
-  for (const Send what : cycle.sends) {
-    const std::size_t first = host_.calls.size();
-    switch (what) {
-      case Send::Plan:
-        host_.script.planText = WritePlanText(plan_);
-        ++report.planRequests;
-        SendToPlugin(cycle.number, IPC_MSG_PLAN);
-        if (!SentAnEdit(host_, first)) ++report.requestsWithoutEdit;
-        break;
-      case Send::World: SendToPlugin(cycle.number, IPC_MSG_UPDATE_WORLD); break;
-      case Send::Destroy: SendToPlugin(cycle.number, IPC_MSG_DESTROY); break;
-      case Send::Init: Start(cycle.number); break;
-    }
-    TakeOutputs(host_, first, plan_, report);
+  for (const Send what : cycle.sends) PlaySend(cycle.number, what, report);
+  report.hostPlan = plan_;
+  // A long match states few expectations: what came is only gathered where it is needed.
+  if (keepObservations || !cycle.expect.empty()) {
+    CycleObservation observed = Observe(host_, report);
+    report.expectations = CheckExpectations(cycle.expect, observed);
+    if (keepObservations) observations_.push_back(std::move(observed));
   }
   host_.ClearCalls();
-  report.hostPlan = plan_;
   trace_.CycleEnd(report);
   return report;
+}
+
+void ScenarioRunner::PlaySend(int cycle, Send what, CycleReport& report) {
+  const std::size_t first = host_.calls.size();
+  switch (what) {
+    case Send::Plan:
+      host_.script.planText = WritePlanText(plan_);
+      ++report.planRequests;
+      SendToPlugin(cycle, IPC_MSG_PLAN);
+      if (!SentAnEdit(host_, first)) ++report.requestsWithoutEdit;
+      break;
+    case Send::World: SendToPlugin(cycle, IPC_MSG_UPDATE_WORLD); break;
+    case Send::Destroy: SendToPlugin(cycle, IPC_MSG_DESTROY); break;
+    case Send::Init: Start(cycle); break;
+  }
+  TakeOutputs(host_, first, plan_, report);
 }
 
 void ScenarioRunner::Start(std::optional<int> cycle) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/loading/PluginLibrary.h"
 #include "host/plan/HostPlan.h"
@@ -34,9 +35,15 @@ class ScenarioRunner {
   // destroying the instance).
   RunSummary Run();
 
+  // Keep what came in every cycle, in the terms of the expectations, for observations()
+  // (`--update` writes them into the scenario); off, only the cycles' outcomes are kept.
+  bool keepObservations = false;
+  const std::vector<CycleObservation>& observations() const { return observations_; }
+
  private:
   RunSummary Play();
   CycleReport PlayCycle(const Cycle& cycle);
+  void PlaySend(int cycle, Send what, CycleReport& report);
   // IPC_MSG_INIT, then IPC_MSG_SET_CALLBACK.
   void Start(std::optional<int> cycle);
   // Sends one message; raises RunError when an exception comes out of the plug-in.
@@ -48,6 +55,7 @@ class ScenarioRunner {
   RecordingHost host_;
   SentMessage current_;
   HostPlan plan_;
+  std::vector<CycleObservation> observations_;
 };
 
 }  // namespace aihost

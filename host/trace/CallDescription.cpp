@@ -45,12 +45,20 @@ V Counts(const std::vector<std::int32_t>& counts) {
   return V::List(std::move(items));
 }
 
+// The plan text the host stores is its whole plan, which the traces show as each cycle's change:
+// beyond this length it is given as its length alone, or a trace would grow with the match
+// times its plan.
+constexpr std::size_t kLongestPlanTextShown = 256;
+
 void DescribePlanText(const CallRecord& call, CallDescription& out) {
   out.slots = {{"flag", call.flag ? V::Bool(*call.flag) : V::Null()},
                {"text", call.OutputSlotIsNull(0)         ? V::Word("no slot")
                         : call.pointerOnEntry == nullptr ? V::Null()
                                                          : V::Word("set")}};
-  if (call.flag == true) {
+  if (call.flag != true) return;
+  if (call.answeredText && call.answeredText->size() > kLongestPlanTextShown) {
+    out.answer = {{"text_bytes", V::Int(static_cast<std::int64_t>(call.answeredText->size()))}};
+  } else {
     out.answer = {{"text", call.answeredText ? V::Text(*call.answeredText) : Unwritten()}};
   }
 }
@@ -167,6 +175,17 @@ CallDescription DescribeCall(const CallRecord& call, const HostScript& script) {
     default: out.slots = {{"message", V::Word("not of this protocol")}}; break;
   }
   return out;
+}
+
+std::string CallText(const CallDescription& call) {
+  std::string line = call.message + "(";
+  AppendTextFields(line, call.slots);
+  line += ")";
+  if (!call.answer.empty()) {
+    line += " -> ";
+    AppendTextFields(line, call.answer);
+  }
+  return line;
 }
 
 }  // namespace aihost

@@ -21,4 +21,7 @@ struct CallDescription {
 // Decodes a call recorded by RecordingHost; `script` is what the host answered from.
 CallDescription DescribeCall(const CallRecord& call, const HostScript& script);
 
+// The call on one line, as the text trace shows it: `MESSAGE(slot=value, ...) -> answer=value`.
+std::string CallText(const CallDescription& call);
+
 }  // namespace aihost

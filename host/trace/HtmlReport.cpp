@@ -62,12 +62,17 @@ V OptionalIndex(const std::optional<std::size_t>& index) {
   return index ? V::Int(static_cast<std::int64_t>(*index)) : V::Null();
 }
 
-V Diff(const HostPlan& before, const HostPlan& after) {
+// What a cycle changed, with the text of each skill it put in: with the plan before, all the
+// page needs to rebuild the plan after.
+V Changes(const HostPlan& before, const HostPlan& after) {
   std::vector<V> entries;
-  for (const PlanDiffEntry& entry : DiffPlans(before, after)) {
-    entries.push_back(V::Object({{"change", V::Word(PlanChangeName(entry.change))},
-                                 {"before_index", OptionalIndex(entry.beforeIndex)},
-                                 {"after_index", OptionalIndex(entry.afterIndex)}}));
+  for (const PlanDiffEntry& entry : PlanChanges(before, after)) {
+    TraceFields fields = {{"change", V::Word(PlanChangeName(entry.change))},
+                          {"before_index", OptionalIndex(entry.beforeIndex)},
+                          {"after_index", OptionalIndex(entry.afterIndex)}};
+    if (entry.afterIndex)
+      fields.emplace_back("after", V::Text(WriteSkill(after[*entry.afterIndex])));
+    entries.push_back(V::Object(std::move(fields)));
   }
   return V::List(std::move(entries));
 }
@@ -90,44 +95,77 @@ V Texts(const std::vector<std::string>& texts) {
   return V::List(std::move(items));
 }
 
-// The plan part of a cycle: before and after, and how they differ.
-void AddPlans(TraceFields& fields, const HostPlan& before, const HostPlan& after) {
-  fields.emplace_back("plan_before", SkillTexts(before));
-  fields.emplace_back("plan_after", SkillTexts(after));
-  fields.emplace_back("diff", Diff(before, after));
+V Expectations(const std::vector<ExpectationOutcome>& outcomes) {
+  std::vector<V> items;
+  for (const ExpectationOutcome& outcome : outcomes) {
+    items.push_back(V::Object({{"key", V::Text(outcome.key)},
+                               {"line", V::Int(outcome.line)},
+                               {"met", V::Bool(outcome.met)},
+                               {"expected", V::Text(outcome.expected)},
+                               {"actual", V::Text(outcome.actual)}}));
+  }
+  return V::List(std::move(items));
+}
+
+bool RefreshesTheWorld(const Cycle& cycle) {
+  for (const Send send : cycle.sends) {
+    if (send == Send::World) return true;
+  }
+  return false;
+}
+
+// The world the host answers, kept only for a cycle that refreshes the plug-in's world: in the
+// others the page shows the world as last refreshed.
+V World(const Cycle& cycle) {
+  if (!RefreshesTheWorld(cycle)) return V::Null();
+  const HostScript& answers = cycle.answers;
+  return V::Object({{"team", Players(answers.teamIds, answers.teamPlayers)},
+                    {"opponents", Players(answers.otherIds, answers.otherPlayers)},
+                    {"flags", Flags(answers.flags)}});
 }
 
 }  // namespace
 
 void HtmlReport::Begin(const Scenario& scenario, const std::string& plugin) {
-  plan_ = scenario.plan;
-  scenarioFile_ = scenario.file;
+  title_ = "ai-host run " + scenario.file;
   run_ = {{"kind", V::Word("run")},
           {"scenario", V::Text(scenario.file)},
           {"description", V::Text(scenario.description)},
           {"plugin", V::Text(plugin)},
-          {"host_plan", V::Text(WritePlanText(scenario.plan))}};
+          {"host_plan", V::Text(WritePlanText(scenario.plan))},
+          {"start_plan", SkillTexts(scenario.plan)}};
+}
+
+void HtmlReport::StartCycles() {
+  if (cyclesStarted_) return;
+  cyclesStarted_ = true;
+  std::string head;
+  AppendJsonObject(head, run_.empty() ? TraceFields{{"kind", V::Word("run")}} : run_);
+  head.pop_back();  // the closing brace: the lists follow
+  std::string page = ReportPageHead(title_);
+  AppendScriptSafe(page, head);
+  page += ",\"start_events\":[" + startEvents_ + "],\"cycles\":[";
+  startEvents_.clear();
+  run_.clear();
+  out_ << page;
 }
 
 void HtmlReport::CycleBegin(const Cycle& cycle) {
-  if (cycle.plan) plan_ = *cycle.plan;
+  StartCycles();
   std::vector<V> sends;
   for (const Send send : cycle.sends) sends.push_back(V::Word(SendName(send)));
-  const HostScript& answers = cycle.answers;
   open_ = TraceFields{{"cycle", V::Int(cycle.number)},
                       {"line", V::Int(cycle.line)},
                       {"sends", V::List(std::move(sends))},
                       {"note", V::Text(cycle.note)},
-                      {"status", answers.status ? V::Int(*answers.status) : V::Null()},
-                      {"team", Players(answers.teamIds, answers.teamPlayers)},
-                      {"opponents", Players(answers.otherIds, answers.otherPlayers)},
-                      {"flags", Flags(answers.flags)},
-                      {"plan_replaced", V::Bool(cycle.plan.has_value())}};
+                      {"status", cycle.answers.status ? V::Int(*cycle.answers.status) : V::Null()},
+                      {"world", World(cycle)},
+                      {"plan_replaced", cycle.plan ? SkillTexts(*cycle.plan) : V::Null()}};
   openEvents_.clear();
 }
 
 void HtmlReport::AddEvent(const TraceValue& event) {
-  std::string& events = open_ ? openEvents_ : cycles_.empty() ? startEvents_ : endEvents_;
+  std::string& events = open_ ? openEvents_ : cyclesStarted_ ? endEvents_ : startEvents_;
   if (!events.empty()) events += ',';
   AppendScriptSafe(events, event.ToJson());
 }
@@ -157,22 +195,25 @@ void HtmlReport::CloseCycle(TraceFields fields) {
   std::string json;
   AppendJsonObject(json, all);
   json.pop_back();  // the closing brace: the events follow
-  if (!cycles_.empty()) cycles_ += ',';
-  AppendScriptSafe(cycles_, json);
-  cycles_ += ",\"events\":[" + openEvents_ + "]}";
+  std::string text = firstCycle_ ? "" : ",";
+  firstCycle_ = false;
+  AppendScriptSafe(text, json);
+  text += ",\"events\":[" + openEvents_ + "]}\n";
   openEvents_.clear();
+  out_ << text;
 }
 
 void HtmlReport::CycleEnd(const CycleReport& report) {
   if (!open_) return;
   TraceFields fields;
-  AddPlans(fields, report.planBefore, report.hostPlan);
+  fields.emplace_back("changes", Changes(report.planBefore, report.hostPlan));
+  fields.emplace_back("plan_size", V::Int(static_cast<std::int64_t>(report.hostPlan.size())));
   fields.emplace_back("plan_requests", V::Int(report.planRequests));
   fields.emplace_back("requests_without_edit", V::Int(report.requestsWithoutEdit));
   fields.emplace_back("edits", Edits(report.edits));
   fields.emplace_back("log", Texts(report.logLines));
+  fields.emplace_back("expectations", Expectations(report.expectations));
   CloseCycle(std::move(fields));
-  plan_ = report.hostPlan;
 }
 
 void HtmlReport::End(const RunSummary& summary) {
@@ -188,31 +229,31 @@ void HtmlReport::End(const RunSummary& summary) {
 void HtmlReport::Fail(const std::string& message) {
   error_ = message;
   if (!open_) return;
-  // The cycle the run ended in, with the calls made so far; its edit texts were not taken in.
+  // The cycle the run ended in, with the calls made so far; its edit texts were not taken in,
+  // so the plan is as it began.
   TraceFields fields;
-  AddPlans(fields, plan_, plan_);
+  fields.emplace_back("changes", V::List({}));
+  fields.emplace_back("plan_size", V::Null());
   fields.emplace_back("plan_requests", V::Int(0));
   fields.emplace_back("requests_without_edit", V::Int(0));
   fields.emplace_back("edits", V::List({}));
   fields.emplace_back("log", V::List({}));
+  fields.emplace_back("expectations", V::List({}));
   fields.emplace_back("incomplete", V::Bool(true));
   CloseCycle(std::move(fields));
 }
 
-std::string HtmlReport::Page() const {
-  TraceFields fields = run_;
-  fields.emplace_back("summary", summary_ ? *summary_ : V::Null());
-  fields.emplace_back("error", error_ ? V::Text(*error_) : V::Null());
-  std::string head;
-  AppendJsonObject(head, fields);
-  head.pop_back();  // the closing brace: the lists follow
-  std::string page = ReportPageHead("ai-host run " + scenarioFile_);
-  AppendScriptSafe(page, head);
-  page +=
-      ",\"start_events\":[" + startEvents_ + "],\"end_events\":[" + endEvents_ + "],\"cycles\":[";
-  page += cycles_;
-  page += "]}";
-  return page + ReportPageTail();
+void HtmlReport::Finish() {
+  StartCycles();
+  std::string tail = "],\"end_events\":[" + endEvents_ + "]";
+  endEvents_.clear();
+  TraceFields fields = {{"summary", summary_ ? *summary_ : V::Null()},
+                        {"error", error_ ? V::Text(*error_) : V::Null()}};
+  std::string rest;
+  AppendJsonObject(rest, fields);
+  rest.front() = ',';  // the members join the object the page began
+  AppendScriptSafe(tail, rest);
+  out_ << tail << ReportPageTail() << std::flush;
 }
 
 }  // namespace aihost

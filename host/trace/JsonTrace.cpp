@@ -27,8 +27,7 @@ V Skills(const HostPlan& plan) {
 // The changes only: what a tool needs to mark a plan, with the skill texts it would show.
 V PlanDiffList(const HostPlan& before, const HostPlan& after) {
   std::vector<V> changes;
-  for (const PlanDiffEntry& entry : DiffPlans(before, after)) {
-    if (entry.change == PlanChange::Kept) continue;
+  for (const PlanDiffEntry& entry : PlanChanges(before, after)) {
     TraceFields fields = {{"change", V::Word(PlanChangeName(entry.change))}};
     if (entry.beforeIndex) {
       fields.emplace_back("before_index", V::Int(static_cast<std::int64_t>(*entry.beforeIndex)));
@@ -43,13 +42,25 @@ V PlanDiffList(const HostPlan& before, const HostPlan& after) {
   return V::List(std::move(changes));
 }
 
+V Expectations(const std::vector<ExpectationOutcome>& outcomes) {
+  std::vector<V> items;
+  for (const ExpectationOutcome& outcome : outcomes) {
+    items.push_back(V::Object({{"key", V::Text(outcome.key)},
+                               {"line", V::Int(outcome.line)},
+                               {"met", V::Bool(outcome.met)},
+                               {"expected", V::Text(outcome.expected)},
+                               {"actual", V::Text(outcome.actual)}}));
+  }
+  return V::List(std::move(items));
+}
+
 V OptionalSize(const std::optional<std::size_t>& n) {
   return n ? V::Int(static_cast<std::int64_t>(*n)) : V::Null();
 }
 
 class JsonTrace : public Trace {
  public:
-  explicit JsonTrace(std::ostream& out) : out_(out) {}
+  JsonTrace(std::ostream& out, TraceOptions options) : out_(out), options_(options) {}
 
   void Begin(const Scenario& scenario, const std::string& plugin) override {
     Emit({{"event", V::Word("begin")},
@@ -107,16 +118,21 @@ class JsonTrace : public Trace {
     }
     std::vector<V> logs;
     for (const std::string& log : report.logLines) logs.push_back(V::Text(log));
-    Emit({{"event", V::Word("cycle_end")},
-          {"cycle", V::Int(report.cycle)},
-          {"plan_requests", V::Int(report.planRequests)},
-          {"requests_without_edit", V::Int(report.requestsWithoutEdit)},
-          {"edits", V::List(std::move(edits))},
-          {"log", V::List(std::move(logs))},
-          {"host_plan_before", V::Text(WritePlanText(report.planBefore))},
-          {"plan_diff", PlanDiffList(report.planBefore, report.hostPlan)},
-          {"host_plan", V::Text(WritePlanText(report.hostPlan))},
-          {"host_plan_skills", Skills(report.hostPlan)}});
+    TraceFields fields = {
+        {"event", V::Word("cycle_end")},
+        {"cycle", V::Int(report.cycle)},
+        {"plan_requests", V::Int(report.planRequests)},
+        {"requests_without_edit", V::Int(report.requestsWithoutEdit)},
+        {"edits", V::List(std::move(edits))},
+        {"log", V::List(std::move(logs))},
+        {"expectations", Expectations(report.expectations)},
+        {"plan_diff", PlanDiffList(report.planBefore, report.hostPlan)},
+        {"host_plan_size", V::Int(static_cast<std::int64_t>(report.hostPlan.size()))}};
+    if (options_.WholePlanAfter(report.cycle)) {
+      fields.emplace_back("host_plan", V::Text(WritePlanText(report.hostPlan)));
+      fields.emplace_back("host_plan_skills", Skills(report.hostPlan));
+    }
+    Emit(fields);
   }
 
   void End(const RunSummary& summary) override {
@@ -139,11 +155,14 @@ class JsonTrace : public Trace {
   }
 
   std::ostream& out_;
+  TraceOptions options_;
 };
 
 }  // namespace
 
-std::unique_ptr<Trace> MakeJsonTrace(std::ostream& out) { return std::make_unique<JsonTrace>(out); }
+std::unique_ptr<Trace> MakeJsonTrace(std::ostream& out, TraceOptions options) {
+  return std::make_unique<JsonTrace>(out, options);
+}
 
 std::string JsonErrorEvent(const std::string& message) {
   std::string line;

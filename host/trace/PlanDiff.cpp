@@ -70,9 +70,12 @@ const char* PlanChangeName(PlanChange change) {
   return "kept";
 }
 
-std::vector<PlanDiffEntry> DiffPlans(const HostPlan& before, const HostPlan& after) {
-  // The common start and end are cut off first, so that a long plan with a small edit costs
-  // little: most edits insert, delete or set a few skills.
+namespace {
+
+// The diff of two plans, with or without its kept entries. The common start and end are cut off
+// first, so that a long plan with a small edit costs little: most edits insert, delete or set a
+// few skills. Without kept entries the result is as long as the change, not as the plan.
+std::vector<PlanDiffEntry> Diff(const HostPlan& before, const HostPlan& after, bool withKept) {
   std::size_t prefix = 0;
   while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
     ++prefix;
@@ -80,28 +83,41 @@ std::vector<PlanDiffEntry> DiffPlans(const HostPlan& before, const HostPlan& aft
   while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
          before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
     ++suffix;
-  std::vector<std::pair<std::size_t, std::size_t>> kept;
-  for (std::size_t i = 0; i < prefix; ++i) kept.emplace_back(i, i);
-  for (const auto& pair :
-       CommonSkills(before, prefix, before.size() - suffix, after, prefix, after.size() - suffix))
-    kept.push_back(pair);
-  for (std::size_t i = suffix; i-- > 0;)
-    kept.emplace_back(before.size() - 1 - i, after.size() - 1 - i);
-
   std::vector<PlanDiffEntry> diff;
+  if (withKept) {
+    for (std::size_t i = 0; i < prefix; ++i) diff.push_back({PlanChange::Kept, i, i});
+  }
   Gap gap;
-  std::size_t b = 0;
-  std::size_t a = 0;
-  for (const auto& [keptBefore, keptAfter] : kept) {
+  std::size_t b = prefix;
+  std::size_t a = prefix;
+  const std::size_t bEnd = before.size() - suffix;
+  const std::size_t aEnd = after.size() - suffix;
+  for (const auto& [keptBefore, keptAfter] :
+       CommonSkills(before, prefix, bEnd, after, prefix, aEnd)) {
     for (; b < keptBefore; ++b) gap.removed.push_back(b);
     for (; a < keptAfter; ++a) gap.added.push_back(a);
     Flush(gap, diff);
-    diff.push_back({PlanChange::Kept, b++, a++});
+    if (withKept) diff.push_back({PlanChange::Kept, b, a});
+    ++b;
+    ++a;
   }
-  for (; b < before.size(); ++b) gap.removed.push_back(b);
-  for (; a < after.size(); ++a) gap.added.push_back(a);
+  for (; b < bEnd; ++b) gap.removed.push_back(b);
+  for (; a < aEnd; ++a) gap.added.push_back(a);
   Flush(gap, diff);
+  if (withKept) {
+    for (std::size_t i = 0; i < suffix; ++i) diff.push_back({PlanChange::Kept, bEnd + i, aEnd + i});
+  }
   return diff;
+}
+
+}  // namespace
+
+std::vector<PlanDiffEntry> DiffPlans(const HostPlan& before, const HostPlan& after) {
+  return Diff(before, after, true);
+}
+
+std::vector<PlanDiffEntry> PlanChanges(const HostPlan& before, const HostPlan& after) {
+  return Diff(before, after, false);
 }
 
 std::string DescribePlanDiff(const HostPlan& before, const HostPlan& after,

@@ -24,6 +24,9 @@ struct PlanDiffEntry {
 // Every skill of both plans once, in plan order: kept skills are the longest common run of equal
 // skills; between two kept skills, removed ones paired with added ones count as replaced.
 std::vector<PlanDiffEntry> DiffPlans(const HostPlan& before, const HostPlan& after);
+// The same without the kept skills: what changed, in plan order. Its cost beyond comparing the
+// plans' common start and end grows with the change, not with the plan.
+std::vector<PlanDiffEntry> PlanChanges(const HostPlan& before, const HostPlan& after);
 
 // One line for people: `unchanged`, or the changes joined by "; " as `added 2 Kick("1")`,
 // `removed 0 Kick("1")`, `replaced 1 Kick("1") by Turn("5")` (added and replaced count in the

@@ -10,11 +10,8 @@
 namespace aihost {
 namespace {
 
-// A text shown without quotes: printable bytes as they are, the others escaped.
-std::string Printable(const std::string& text) {
-  const std::string quoted = QuotedText(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
+// A text shown without quotes: UTF-8 and printable bytes as they are, the others escaped.
+std::string Printable(const std::string& text) { return PrintableText(text); }
 
 std::string PlanLine(const HostPlan& plan) {
   return plan.empty() ? "(empty)" : Printable(WritePlanText(plan));
@@ -41,9 +38,17 @@ std::string Answers(const HostScript& answers) {
   return text;
 }
 
+// "  expect_plan (line 14): met", or missed with what was expected and what came.
+std::string ExpectationLine(const ExpectationOutcome& outcome) {
+  std::string line = "  " + outcome.key + " (line " + std::to_string(outcome.line) + "): ";
+  if (outcome.met) return line + "met";
+  return line + "missed: expected " + Printable(outcome.expected) + ", came " +
+         Printable(outcome.actual);
+}
+
 class TextTrace : public Trace {
  public:
-  explicit TextTrace(std::ostream& out) : out_(out) {}
+  TextTrace(std::ostream& out, TraceOptions options) : out_(out), options_(options) {}
 
   void Begin(const Scenario& scenario, const std::string& plugin) override {
     Line("scenario: " + scenario.file +
@@ -72,14 +77,7 @@ class TextTrace : public Trace {
   }
 
   void Called(const CallDescription& call, const SentMessage&) override {
-    std::string line = "    " + call.message + "(";
-    AppendTextFields(line, call.slots);
-    line += ")";
-    if (!call.answer.empty()) {
-      line += " -> ";
-      AppendTextFields(line, call.answer);
-    }
-    Line(line);
+    Line("    " + CallText(call));
   }
 
   void CycleEnd(const CycleReport& report) override {
@@ -95,8 +93,9 @@ class TextTrace : public Trace {
     for (const std::string& log : report.logLines) Line("  log: " + Printable(log));
     Line("  plan diff: " +
          Printable(DescribePlanDiff(report.planBefore, report.hostPlan,
-                                    DiffPlans(report.planBefore, report.hostPlan))));
-    Line("  host plan: " + PlanLine(report.hostPlan));
+                                    PlanChanges(report.planBefore, report.hostPlan))));
+    if (options_.WholePlanAfter(report.cycle)) Line("  host plan: " + PlanLine(report.hostPlan));
+    for (const ExpectationOutcome& outcome : report.expectations) Line(ExpectationLine(outcome));
   }
 
   void End(const RunSummary& summary) override {
@@ -113,10 +112,13 @@ class TextTrace : public Trace {
   void Line(const std::string& text) { out_ << text << '\n' << std::flush; }
 
   std::ostream& out_;
+  TraceOptions options_;
 };
 
 }  // namespace
 
-std::unique_ptr<Trace> MakeTextTrace(std::ostream& out) { return std::make_unique<TextTrace>(out); }
+std::unique_ptr<Trace> MakeTextTrace(std::ostream& out, TraceOptions options) {
+  return std::make_unique<TextTrace>(out, options);
+}
 
 }  // namespace aihost

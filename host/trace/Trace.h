@@ -41,6 +41,9 @@ struct CycleReport {
   int requestsWithoutEdit = 0;
   std::vector<EditOutcome> edits;
   std::vector<std::string> logLines;
+  // The traces show each cycle's change from these two, and either plan whole only where a
+  // reader needs it (the start, the end, a replacement, and when asked), so that a trace grows
+  // with the match, not with the match times its plan.
   HostPlan planBefore;  // as the cycle began, after a replacement the cycle asked for
   HostPlan hostPlan;
   // One per expectation the cycle states, in the scenario's order; empty when it states none.
@@ -68,13 +71,22 @@ class Trace {
   virtual void End(const RunSummary& summary) = 0;
 };
 
-// One line per event, for people.
-std::unique_ptr<Trace> MakeTextTrace(std::ostream& out);
-// JSON Lines: one object per event, with an "event" member saying which (docs/trace-format.md).
-std::unique_ptr<Trace> MakeJsonTrace(std::ostream& out);
+// What a trace writes beyond each cycle's change.
+struct TraceOptions {
+  // The host's whole plan after every this many cycles too (0: only at the start and the end).
+  int wholePlanEvery = 0;
 
-// The version of the JSON trace's events, in the first event of every JSON trace.
-constexpr int kJsonTraceFormatVersion = 1;
+  bool WholePlanAfter(int cycle) const { return wholePlanEvery > 0 && cycle % wholePlanEvery == 0; }
+};
+
+// One line per event, for people.
+std::unique_ptr<Trace> MakeTextTrace(std::ostream& out, TraceOptions options = {});
+// JSON Lines: one object per event, with an "event" member saying which (docs/trace-format.md).
+std::unique_ptr<Trace> MakeJsonTrace(std::ostream& out, TraceOptions options = {});
+
+// The version of the JSON trace's events, in the first event of every JSON trace. 2: a cycle
+// says its change and the whole plan only when asked; texts carry UTF-8 as UTF-8.
+constexpr int kJsonTraceFormatVersion = 2;
 // The one "error" event of a JSON trace that ends early (a scenario, plug-in or run error), as
 // a line. It carries the format version too, since it is the first event when nothing ran.
 std::string JsonErrorEvent(const std::string& message);

@@ -13,6 +13,53 @@ void AppendHexByte(std::string& out, unsigned char byte) {
   out += kHexDigits[byte & 0xf];
 }
 
+bool IsContinuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
+
+// The length of the well-formed UTF-8 sequence of two to four bytes at `at`, or 0 when the
+// bytes there are not one: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the range the second byte must fall in
+  unsigned char high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;   // overlong below U+0800
+    if (lead == 0xed) high = 0x9f;  // the surrogates U+D800..U+DFFF
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;   // overlong below U+10000
+    if (lead == 0xf4) high = 0x8f;  // above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (at + length > text.size() || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!IsContinuation(byte(i))) return 0;
+  }
+  return length;
+}
+
+// Walks a byte string: each well-formed UTF-8 sequence of two or more bytes goes to `sequence`
+// as it is, every other byte to `single`.
+template <typename Sequence, typename Single>
+void ForEachCharacter(const std::string& text, Sequence sequence, Single single) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0x80 ? Utf8SequenceAt(text, at) : 0;
+    if (length > 0) {
+      sequence(text.data() + at, length);
+      at += length;
+    } else {
+      single(lead);
+      ++at;
+    }
+  }
+}
+
 }  // namespace
 
 TraceValue TraceValue::Bool(bool value) {
@@ -138,40 +185,68 @@ void AppendJsonObject(std::string& out, const TraceFields& fields) {
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
+  const auto sequence = [&out](const char* bytes, std::size_t length) {
+    out.append(bytes, length);
+  };
+  const auto single = [&out](unsigned char byte) {
+    switch (byte) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (byte < 0x20 || byte >= 0x7f) {
+        if (byte >= 0x80) {
+          // A byte of no well-formed sequence: a lone low surrogate, U+DC80..U+DCFF, which
+          // cannot stand for a character, so a reader gets the byte back unambiguously.
+          out += "\\udc";
+          AppendHexByte(out, byte);
+        } else if (byte < 0x20 || byte == 0x7f) {
           out += "\\u00";
           AppendHexByte(out, byte);
         } else {
-          out += c;
+          out += static_cast<char>(byte);
         }
     }
-  }
+  };
+  ForEachCharacter(text, sequence, single);
   return out + "\"";
 }
 
-std::string QuotedText(const std::string& text) {
-  std::string out = "'";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
+namespace {
+
+// Well-formed UTF-8 as it is; control bytes and stray bytes as \xNN; a backslash, and the quote
+// when the text stands between quotes, after a backslash.
+void AppendForPeople(std::string& out, const std::string& text, bool quoted) {
+  const auto sequence = [&out](const char* bytes, std::size_t length) {
+    out.append(bytes, length);
+  };
+  const auto single = [&out, quoted](unsigned char byte) {
+    if (byte == '\\' || (quoted && byte == '\'')) {
+      out += '\\';
+      out += static_cast<char>(byte);
     } else if (byte < 0x20 || byte >= 0x7f) {
       out += "\\x";
       AppendHexByte(out, byte);
     } else {
-      out += c;
+      out += static_cast<char>(byte);
     }
-  }
+  };
+  ForEachCharacter(text, sequence, single);
+}
+
+}  // namespace
+
+std::string QuotedText(const std::string& text) {
+  std::string out = "'";
+  AppendForPeople(out, text, true);
   return out + "'";
+}
+
+std::string PrintableText(const std::string& text) {
+  std::string out;
+  AppendForPeople(out, text, false);
+  return out;
 }
 
 std::string ShortestDouble(double value) {

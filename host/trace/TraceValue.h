@@ -48,12 +48,16 @@ class TraceValue {
 void AppendTextFields(std::string& out, const TraceFields& fields);
 void AppendJsonObject(std::string& out, const TraceFields& fields);
 
-// A JSON string literal for a byte string. Bytes of 0x80 and above are taken as Latin-1 and
-// escaped, so the output is valid JSON whatever bytes the text holds.
+// A JSON string literal for a byte string, valid JSON whatever bytes the text holds: well-formed
+// UTF-8 as it is, control bytes as \u00XX, and each byte of no well-formed UTF-8 sequence as the
+// lone surrogate \udcXX (U+DC80..U+DCFF), which no character uses, so the bytes come back.
 std::string JsonString(const std::string& text);
-// A byte string quoted for people: between single quotes, control bytes and bytes of 0x80 and
-// above escaped as \xNN, a backslash doubled.
+// A byte string quoted for people: between single quotes, well-formed UTF-8 as it is, control
+// bytes and bytes of no well-formed UTF-8 sequence escaped as \xNN, a backslash and the quote
+// escaped with a backslash, so that a text cannot end its quotes early.
 std::string QuotedText(const std::string& text);
+// The same for a text that stands alone on its line, without quotes: the quote is left as it is.
+std::string PrintableText(const std::string& text);
 // The shortest text that reads back as the same double.
 std::string ShortestDouble(double value);
 

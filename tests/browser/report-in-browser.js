@@ -5,8 +5,11 @@
 // a screenshot of each page in OUT_DIR and prints how long a 10^4-cycle report takes to open
 // and to jump to its last cycle (a figure, not a check).
 //
-// Usage: report-in-browser.js AI_HOST EXAMPLES_DIR OUT_DIR REPLACE_FIRST MALFORMED_EDIT_TEXT
-// (the last two: the test plug-ins that replace the first skill and send a malformed edit text)
+// Usage: report-in-browser.js AI_HOST EXAMPLES_DIR OUT_DIR REPLACE_FIRST MALFORMED_EDIT_TEXT WATCHED_PAGE [GROWING_CYCLES]
+// (REPLACE_FIRST, MALFORMED_EDIT_TEXT: the test plug-ins that replace the first skill and send a
+// malformed edit text; WATCHED_PAGE: the program that writes a page from hand-filled cycle
+// reports, with expectations met and missed; GROWING_CYCLES: how long the match whose plan
+// grows by a skill a cycle is, 10^4 by default)
 // The browser is $AI_BROWSER, or chromium-headless-shell or chromium on PATH; without one the
 // run is skipped (exit status 77). It talks to the browser over --remote-debugging-pipe, so it
 // needs no package and opens no port.
@@ -19,9 +22,10 @@ const path = require("path");
 const { pathToFileURL } = require("url");
 
 const SKIPPED = 77;
-const [aiHost, examples, outDir, replaceFirst, malformedEditText] = process.argv.slice(2);
-if (!malformedEditText) {
-  console.error("usage: report-in-browser.js AI_HOST EXAMPLES_DIR OUT_DIR REPLACE_FIRST MALFORMED_EDIT_TEXT");
+const [aiHost, examples, outDir, replaceFirst, malformedEditText, watchedPage, growingArgument] = process.argv.slice(2);
+const growingCycles = Number(growingArgument || 10000);
+if (!watchedPage) {
+  console.error("usage: report-in-browser.js AI_HOST EXAMPLES_DIR OUT_DIR REPLACE_FIRST MALFORMED_EDIT_TEXT WATCHED_PAGE");
   process.exit(2);
 }
 
@@ -114,7 +118,7 @@ class Browser {
 
 const KEYS = { ArrowLeft: 37, ArrowRight: 39, Home: 36, End: 35 };
 
-async function openPage(browser, file) {
+async function openPage(browser, file, width = 1400) {
   const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
   const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
   const send = (method, params) => browser.send(method, params, sessionId);
@@ -128,7 +132,7 @@ async function openPage(browser, file) {
   await send("Page.enable");
   await send("Runtime.enable");
   await send("Emulation.setDeviceMetricsOverride",
-    { width: 1400, height: 1250, deviceScaleFactor: 1, mobile: false });
+    { width, height: 1250, deviceScaleFactor: 1, mobile: false });
   const loaded = browser.waitFor("Page.loadEventFired", sessionId, 60000);
   const started = Date.now();
   await send("Page.navigate", { url: pathToFileURL(file).href });
@@ -148,10 +152,14 @@ async function openPage(browser, file) {
       await send("Input.dispatchKeyEvent", { type: "keyUp", ...event });
     },
     async click(selector) {
-      const box = await page.evaluate(`(() => { const r = document.querySelector(${JSON.stringify(selector)})
-        .getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+      const box = await page.evaluate(`(() => { const e = document.querySelector(${JSON.stringify(selector)});
+        e.scrollIntoView({ block: "center" }); const r = e.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+      await page.clickAt(box.x, box.y);
+    },
+    async clickAt(x, y) {
       for (const type of ["mousePressed", "mouseReleased"]) {
-        await send("Input.dispatchMouseEvent", { type, x: box.x, y: box.y, button: "left", clickCount: 1 });
+        await send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
       }
     },
     async screenshot(name) {
@@ -191,6 +199,9 @@ const SHOWN = `(() => {
     unwritten: [...document.querySelectorAll("[data-unwritten]")].map((e) => e.dataset.unwritten),
     edits: [...document.querySelectorAll("[data-applied]")].map((e) => e.dataset.applied),
     calls: document.querySelectorAll("ol.timeline li").length,
+    worldFrom: document.querySelector("[data-world-from]")?.dataset.worldFrom ?? null,
+    marks: [...document.querySelectorAll("[data-mark]")].map((e) => e.dataset.mark + " " + e.dataset.cycleIndex),
+    playing: document.querySelector('[data-nav="play"]').dataset.playing,
   };
 })()`;
 
@@ -279,14 +290,58 @@ async function kickoffExample(browser) {
   shown = await page.evaluate(SHOWN);
   check(shown.cycle === 2 && shown.position === "cycle 2 of 5", "kickoff: the next button shows cycle 2",
     shown.position);
-  check(shown.changes.length === 0 && shown.players.length === 0 &&
-        ["team", "opponents", "flags"].every((list) => shown.unwritten.includes(list)),
-  "kickoff: cycle 2 changes nothing and marks the unwritten lists", shown);
+  // Cycle 2 sends no world refresh: the plug-in still holds cycle 1's world, and the pitch says so.
+  check(shown.changes.length === 0 && shown.players.length === 3 && shown.flags.length === 2 &&
+        shown.worldFrom === "1" && shown.unwritten.length === 0,
+  "kickoff: cycle 2 changes nothing and shows the world of cycle 1, marked as held", shown);
+  const empty = await page.evaluate(`document.querySelector("[data-empty-edit]")?.textContent`);
+  check(empty === "empty: no change", "kickoff: an empty edit text reads 'empty: no change'", empty);
+  const legend = await page.evaluate(`[...document.querySelectorAll('[data-legend="diff"] [data-key]')]
+    .map((e) => e.textContent.split(" ")[0] + " " + e.dataset.key).join()`);
+  check(legend === "+ added,\u2212 removed,~ replaced", "kickoff: the plan has a legend of its diff marks", legend);
   await page.press("End");
   shown = await page.evaluate(SHOWN);
   check(shown.unwritten.includes("status"), "kickoff: cycle 5 marks the unwritten status", shown.unwritten);
+  // Cycle 4 restarted the plug-in after the last refresh (cycle 3): it holds no world.
+  check(shown.worldFrom === "none" && shown.players.length === 0,
+    "kickoff: after a restart without a refresh the pitch says there is no world", shown.worldFrom);
+  check(shown.marks.join() === "changed 0", "kickoff: the timeline marks the one cycle that changed the plan",
+    shown.marks);
+  await page.click('[data-mark="changed"]');
+  shown = await page.evaluate(SHOWN);
+  check(shown.cycle === 1, "kickoff: clicking the timeline's mark shows its cycle", shown.cycle);
+  // A click on the timeline away from a mark shows the cycle under it: the fourth fifth is cycle 4.
+  const box = await page.evaluate(`(() => { const r = document.getElementById("match-timeline")
+    .getBoundingClientRect(); return { x: r.left + r.width * 0.7, y: r.top + r.height / 2 }; })()`);
+  await page.clickAt(box.x, box.y);
+  shown = await page.evaluate(SHOWN);
+  check(shown.cycle === 4, "kickoff: clicking the timeline shows the cycle at that place", shown.cycle);
+  await playback(page);
   check(page.exceptions.length === 0, "kickoff: no script error", page.exceptions);
   await page.close();
+}
+
+// Play from cycle 1 at 50 cycles a second: it reaches the last cycle and stops there; at 1 cycle
+// a second, pause holds the cycle shown.
+async function playback(page) {
+  await page.press("Home");
+  await page.evaluate(`(() => { const s = document.getElementById("speed"); s.value = "50";
+    s.dispatchEvent(new Event("change")); })()`);
+  await page.click('[data-nav="play"]');
+  const playing = (await page.evaluate(SHOWN)).playing;
+  await new Promise((resolve) => setTimeout(resolve, 600));
+  let shown = await page.evaluate(SHOWN);
+  check(playing === "true" && shown.cycle === 5 && shown.playing === "false",
+    "kickoff: play runs to the last cycle and stops", [playing, shown.cycle, shown.playing]);
+  await page.evaluate(`(() => { const s = document.getElementById("speed"); s.value = "1";
+    s.dispatchEvent(new Event("change")); })()`);
+  await page.click('[data-nav="play"]');  // from the last cycle, play starts again at the first
+  await page.click('[data-nav="play"]');
+  const paused = (await page.evaluate(SHOWN));
+  await new Promise((resolve) => setTimeout(resolve, 1300));
+  shown = await page.evaluate(SHOWN);
+  check(paused.cycle === 1 && paused.playing === "false" && shown.cycle === 1,
+    "kickoff: pause holds the cycle shown", [paused.cycle, paused.playing, shown.cycle]);
 }
 
 async function replacedAndRejected(browser) {
@@ -306,6 +361,11 @@ async function replacedAndRejected(browser) {
   const caret = await page.evaluate(`document.querySelector(".caret")?.title`);
   check(first.edits.join() === "false" && first.changes.length === 0 && caret === "offset 19",
     "a rejected edit text is marked at its offset and leaves the plan unchanged", [first.edits, caret]);
+  const rejected = await page.evaluate(`document.querySelector('[data-applied="false"]').textContent`);
+  check(rejected.split("command 1").length === 2 && rejected.split("unchanged").length === 2,
+    "a rejected edit text's reason is said once", rejected);
+  check(first.marks.join() === "rejected 0",
+    "the timeline marks the rejected edit text's cycle", first.marks);
   await page.screenshot("rejected.png");
   await page.close();
 }
@@ -363,6 +423,124 @@ async function longMatch(browser) {
   await page.close();
 }
 
+// Cycle reports filled by hand: expectations met and missed, a rejected edit text, and texts of
+// UTF-8 with a byte that is not UTF-8.
+async function watchedMatch(browser) {
+  const file = path.join(outDir, "watched.html");
+  execFileSync(watchedPage, [file], { stdio: ["ignore", "ignore", "inherit"] });
+  const page = await openPage(browser, file);
+  let shown = await page.evaluate(SHOWN);
+  check(JSON.stringify(shown.marks.sort()) === JSON.stringify(["changed 0", "changed 2", "log 0", "missed 1", "rejected 1"]),
+    "watched: the timeline marks the plan changes (an edit, a replacement), the log line, the rejected edit and the missed expectation",
+    shown.marks);
+  const outcomes = `[...document.querySelectorAll("[data-expectation]")].map((e) =>
+    ({ key: e.dataset.expectation, met: e.dataset.met, text: e.textContent }))`;
+  let listed = await page.evaluate(outcomes);
+  check(listed.length === 1 && listed[0].key === "expect_edit_text" && listed[0].met === "true" &&
+        listed[0].text.includes("(line 6)"),
+    "watched: cycle 1 shows its expectation as met, with its line", listed);
+  const log = await page.evaluate(`(() => { const li = [...document.querySelectorAll("ul.mono li")][0];
+    return { text: li.textContent, bytes: [...li.querySelectorAll(".byte")].map((e) => e.textContent) }; })()`);
+  check(log.text === "gr\u00fc\u00dfe \\xff end" && log.bytes.join() === "\\xff",
+    "watched: a log line shows its UTF-8 as text and a stray byte as a marked \\xff", log);
+  const skill = await page.evaluate(`document.querySelector('[data-plan="after"] [data-change="added"] .skill').textContent`);
+  check(skill === 'Turn("\u00fc")', "watched: a skill's UTF-8 parameter is shown as text", skill);
+  await page.click('[data-mark="missed"]');
+  shown = await page.evaluate(SHOWN);
+  listed = await page.evaluate(outcomes);
+  check(shown.cycle === 2 && listed.length === 1 && listed[0].met === "false" &&
+        listed[0].text.includes("expected: no edit text") && listed[0].text.includes("actual: delete 7"),
+    "watched: the missed expectation's mark leads to its cycle, which shows what was expected and what came",
+    [shown.cycle, listed]);
+  await page.press("ArrowRight");
+  const world = (await page.evaluate(SHOWN));
+  check(world.worldFrom === "1" && world.players.length === 1,
+    "watched: cycle 3 shows the world of cycle 1, its last refresh", world.worldFrom);
+  // The plans on both sides of the replacement, going forward and back.
+  const plans = `[...document.querySelectorAll("[data-plan]")].map((list) =>
+    [...list.querySelectorAll(".skill")].map((e) => e.textContent).join(", "))`;
+  const replaced = await page.evaluate(plans);
+  await page.press("ArrowLeft");
+  const before = await page.evaluate(plans);
+  check(replaced.join(" | ") === 'GoToPoint("0", "0") | GoToPoint("0", "0")' &&
+        before.join(" | ") === 'Kick("1"), Turn("\u00fc") | Kick("1"), Turn("\u00fc")',
+    "watched: the plans are rebuilt on both sides of the scenario's replacement", [replaced, before]);
+  check(page.exceptions.length === 0, "watched: no script error", page.exceptions);
+  await page.screenshot("watched.png");
+  await page.close();
+}
+
+// At 800 px wide the page still fits: nothing runs off to the side, and the pitch, the plans
+// and the timeline keep a usable width.
+async function narrowWindow(browser) {
+  const page = await openPage(browser, path.join(outDir, "kickoff.html"), 800);
+  const fit = await page.evaluate(`(() => {
+    const width = (selector) => document.querySelector(selector).getBoundingClientRect().width;
+    return { scroll: document.documentElement.scrollWidth, pitch: width("svg.pitch"),
+             plans: width(".plans"), timeline: width("#match-timeline") }; })()`);
+  check(fit.scroll <= 800 && fit.pitch >= 600 && fit.plans >= 600 && fit.timeline >= 600,
+    "800 px: the page fits the window and its parts keep their width", fit);
+  await page.screenshot("kickoff-800.png");
+  await page.close();
+}
+
+// 10^4 cycles whose plan grows by a skill a cycle: the page holds each cycle's change and
+// rebuilds the plans; it must agree with ai-host's own plan, here the JSON trace's whole plan
+// after the middle cycle (--whole-plan-every) and at the end.
+async function growingMatch(browser) {
+  const cycles = growingCycles, middle = Math.floor(growingCycles / 2);
+  const lines = ["plugin = 'lstest-on-status'", "plan = 'Kick(\"1\")'"];
+  for (let cycle = 1; cycle <= cycles; cycle++) {
+    lines.push("[[cycle]]", cycle % 1000 === 1 ? "send = ['plan', 'world']" : "send = ['plan']", "status = 3");
+  }
+  const scenario = path.join(outDir, "growing.toml");
+  fs.writeFileSync(scenario, lines.join("\n") + "\n");
+  const file = path.join(outDir, "growing.html");
+  const started = Date.now();
+  const trace = execFileSync(aiHost, ["run", scenario, "--trace", "json", "--whole-plan-every", String(middle),
+    "--report", file], { stdio: ["ignore", "pipe", "ignore"], maxBuffer: 1 << 30 }).toString("utf8");
+  const writeMilliseconds = Date.now() - started;
+  const plans = {};
+  for (const line of trace.split("\n")) {
+    if (!line.includes('"host_plan":')) continue;
+    const event = JSON.parse(line);
+    if (event.event === "cycle_end") plans[event.cycle] = event.host_plan;
+    if (event.event === "summary") plans.end = event.host_plan;
+  }
+  const page = await openPage(browser, file);
+  const planText = `(() => { const d = document.querySelector("[data-plan-text]"); d.open = true;
+    d.dispatchEvent(new Event("toggle")); return d.querySelector("code").textContent; })()`;
+  const move = async (key) => {
+    const t = Date.now();
+    await page.press(key);
+    const shown = await page.evaluate(SHOWN);
+    return { shown, milliseconds: Date.now() - t };
+  };
+  const toLast = await move("End");
+  await page.screenshot("growing.png");
+  const lastPlan = await page.evaluate(planText);
+  const toFirst = await move("Home");
+  const jumped = await page.evaluate(`(() => { const input = document.querySelector('input[type="number"]');
+    input.value = "${middle}"; input.dispatchEvent(new Event("change"));
+    return document.querySelector("[data-cycle]").dataset.cycle; })()`);
+  const middlePlan = await page.evaluate(planText);
+  const mismatch = await page.evaluate(`document.querySelectorAll("[data-plan-mismatch]").length`);
+  check(toLast.shown.cycle === cycles && toFirst.shown.cycle === 1 && jumped === String(middle),
+    "growing match: End, Home and the cycle box reach the last cycle, the first and the middle one",
+    [toLast.shown.cycle, toFirst.shown.cycle, jumped]);
+  check(plans[middle] !== undefined && middlePlan === plans[middle] && lastPlan === plans.end && mismatch === 0,
+    "growing match: the page's rebuilt plans of the middle and the last cycle are ai-host's own",
+    [middlePlan.length, (plans[middle] || "").length, lastPlan.length, (plans.end || "").length]);
+  check(toLast.shown.changes.length === 1 && toLast.shown.skills < 30,
+    "growing match: the last cycle shows its one change with the kept skills folded", toLast.shown.skills);
+  check(page.exceptions.length === 0, "growing match: no script error", page.exceptions);
+  console.log("figure: a " + cycles + "-cycle growing match (" + plans.end.split("), ").length + " skills at the end): page of " +
+    (fs.statSync(file).size / 1e6).toFixed(1) + " MB, written by ai-host in " + writeMilliseconds +
+    " ms (with its JSON trace), opened in " + page.openMilliseconds + " ms, first to last cycle in " +
+    toLast.milliseconds + " ms, last to first in " + toFirst.milliseconds + " ms");
+  await page.close();
+}
+
 async function main() {
   const executable = findBrowser();
   if (!executable) {
@@ -375,7 +553,8 @@ async function main() {
   const browser = new Browser(executable, profile);
   try {
     await browser.send("Browser.getVersion");
-    for (const part of [worldExample, kickoffExample, replacedAndRejected, validationTable, longMatch]) {
+    for (const part of [worldExample, kickoffExample, replacedAndRejected, watchedMatch, narrowWindow,
+      validationTable, longMatch, growingMatch]) {
       await part(browser);
     }
   } finally {

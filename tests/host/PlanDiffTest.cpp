@@ -22,9 +22,9 @@ HostPlan Plan(const std::string& letters) {
 
 // The diff in short: each entry as k (kept), + (added), - (removed) or ~ (replaced), with its
 // index before and after ("-" for none).
-std::string Short(const std::string& before, const std::string& after) {
+std::string Short(const std::vector<aihost::PlanDiffEntry>& diff) {
   std::string out;
-  for (const auto& entry : DiffPlans(Plan(before), Plan(after))) {
+  for (const auto& entry : diff) {
     if (!out.empty()) out += ' ';
     out += "k+-~"[static_cast<int>(entry.change)];
     out += entry.beforeIndex ? std::to_string(*entry.beforeIndex) : "-";
@@ -53,8 +53,18 @@ TEST(PlanDiff, NamesEverySkillOnceInPlanOrder) {
       {"AB", "BA", "-0- k10 +-1"},  // a move is a removal and an addition
       {"ABAB", "BABA", "-0- k10 k21 k32 +-3"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(Short(c.before, c.after), c.diff) << c.before << " -> " << c.after;
+  for (const auto& c : cases) {
+    const HostPlan before = Plan(c.before);
+    const HostPlan after = Plan(c.after);
+    EXPECT_EQ(Short(DiffPlans(before, after)), c.diff) << c.before << " -> " << c.after;
+    // The changes alone are the same entries, the kept ones left out.
+    std::vector<aihost::PlanDiffEntry> changes;
+    for (const auto& entry : DiffPlans(before, after)) {
+      if (entry.change != aihost::PlanChange::Kept) changes.push_back(entry);
+    }
+    EXPECT_EQ(Short(aihost::PlanChanges(before, after)), Short(changes))
+        << c.before << " -> " << c.after;
+  }
 }
 
 TEST(PlanDiff, DescribesTheChangesWithTheirSkillTexts) {

@@ -155,18 +155,92 @@ TEST(RunCommand, PlanDiffShowsWhatEachCycleChanged) {
   for (const std::string& line : json.OutLines()) {
     if (line.rfind(R"({"event":"cycle_end")", 0) == 0) cycleEnd = line;
   }
-  EXPECT_NE(cycleEnd.find(R"~("host_plan_before":"Kick(\"1\"), Kick(\"2\")","plan_diff":[)~"
-                          R"~({"change":"replaced","before_index":0,"before":"Kick(\"1\")",)~"
-                          R"~("after_index":0,"after":"GoToPoint(\"0\", \"0\")"}])~"),
-            std::string::npos)
+  EXPECT_NE(
+      cycleEnd.find(R"~("plan_diff":[)~"
+                    R"~({"change":"replaced","before_index":0,"before":"Kick(\"1\")",)~"
+                    R"~("after_index":0,"after":"GoToPoint(\"0\", \"0\")"}],"host_plan_size":2})~"),
+      std::string::npos)
       << cycleEnd;
+}
+
+// A trace says each cycle's change; the whole plan only at the start, the end and where asked,
+// so that a match whose plan grows each cycle gives a trace that grows with the match.
+TEST(RunCommand, TracesShowTheWholePlanOnlyWhereAsked) {
+  ScratchFolder folder;
+  std::string scenario = "plan = 'Kick(\"1\")'\n";
+  for (int i = 0; i < 4; ++i) scenario += "[[cycle]]\nsend = [\"plan\"]\nstatus = 3\n";
+  const std::string file = folder.Write("s.toml", scenario);
+  const std::string plugin = BuiltPluginPath("lstest-on-status");
+  if (plugin.empty()) GTEST_SKIP() << "lstest-on-status not built";
+  const struct {
+    std::vector<std::string> options;
+    int textPlans;  // "  host plan: " lines after cycles
+    int jsonPlans;  // cycle_end events with "host_plan"
+  } cases[] = {
+      {{}, 0, 0}, {{"--whole-plan-every", "2"}, 2, 2}, {{"--whole-plan-every", "1"}, 4, 4}};
+  for (const auto& c : cases) {
+    std::vector<std::string> text = {"run", file, "--plugin", plugin};
+    text.insert(text.end(), c.options.begin(), c.options.end());
+    const ProgramResult textRun = RunAiHost(text);
+    ASSERT_EQ(textRun.exitStatus, 0) << textRun.err;
+    EXPECT_EQ(CountStartingWith(textRun.OutLines(), "  host plan: "), c.textPlans);
+    EXPECT_EQ(CountStartingWith(textRun.OutLines(), "  plan diff: added "), 4);
+    std::vector<std::string> json = text;
+    json.insert(json.end(), {"--trace", "json"});
+    const ProgramResult jsonRun = RunAiHost(json);
+    ASSERT_EQ(jsonRun.exitStatus, 0) << jsonRun.err;
+    int plans = 0;
+    for (const std::string& line : jsonRun.OutLines()) {
+      if (line.rfind(R"({"event":"cycle_end")", 0) == 0 &&
+          line.find(R"("host_plan":)") != std::string::npos)
+        ++plans;
+    }
+    EXPECT_EQ(plans, c.jsonPlans);
+    // The start and the end carry the whole plan in every case.
+    EXPECT_NE(jsonRun.OutLines().front().find(R"~("host_plan":"Kick(\"1\")")~"), std::string::npos);
+    EXPECT_NE(jsonRun.OutLines().back().find(R"~("host_plan":"Kick(\"1\"), LSTest)~"),
+              std::string::npos);
+  }
+  // The plan text a plug-in reads is the whole plan too: a long one is given by its length.
+  std::string longPlan;
+  for (int i = 0; i < 40; ++i)
+    longPlan += std::string(i ? ", " : "") + "Kick(\"" + std::to_string(i) + "\")";
+  const std::string longFile = folder.Write(
+      "long.toml", "plan = '" + longPlan + "'\n[[cycle]]\nsend = [\"plan\"]\nstatus = 3\n");
+  const ProgramResult longRun = RunAiHost({"run", longFile, "--plugin", plugin});
+  ASSERT_EQ(longRun.exitStatus, 0) << longRun.err;
+  EXPECT_TRUE(
+      Contains(longRun.OutLines(), "    IPC_MSG_GET_PLAN_TEXT(flag=1, text=null) -> text_bytes=" +
+                                       std::to_string(longPlan.size())))
+      << longRun.out;
+}
+
+// Texts keep their UTF-8, and the quote that delimits a text is escaped inside it: a parameter
+// cannot end its text early and pass what follows for fields of the trace.
+TEST(RunCommand, TextTraceQuotesTextsSafelyAndKeepsUtf8) {
+  if (BuiltPluginPath("lstest-once").empty()) GTEST_SKIP() << "lstest-once not built";
+  ScratchFolder folder;
+  const std::string file =
+      folder.Write("s.toml",
+                   "plan = \"Kick(\\\"a', forged='x\\\"), Turn(\\\"M\u00fcller \u26bd\\\")\"\n"
+                   "[[cycle]]\nsend = [\"plan\"]\n");
+  const ProgramResult result = RunAiHost({"run", file, "--plugin", "lstest-once"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::string plan = "Kick(\"a\\', forged=\\'x\"), Turn(\"M\xc3\xbcller \xe2\x9a\xbd\")";
+  EXPECT_TRUE(Contains(result.OutLines(),
+                       "    IPC_MSG_GET_PLAN_TEXT(flag=1, text=null) -> text='" + plan + "'"))
+      << result.out;
+  // Unquoted, as the host plan line is, the quote needs no escape.
+  EXPECT_TRUE(Contains(result.OutLines(),
+                       "host plan: Kick(\"a', forged='x\"), Turn(\"M\xc3\xbcller \xe2\x9a\xbd\")"))
+      << result.out;
 }
 
 TEST(RunCommand, JsonTraceStartsWithItsFormatVersion) {
   if (BuiltPluginPath("lstest-once").empty()) GTEST_SKIP() << "lstest-once not built";
   const ProgramResult result = RunAiHost({"run", kKickoff, "--trace", "json"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.OutLines().front().rfind(R"({"event":"begin","format_version":1,)", 0), 0u)
+  EXPECT_EQ(result.OutLines().front().rfind(R"({"event":"begin","format_version":2,)", 0), 0u)
       << result.OutLines().front();
 }
 
@@ -306,7 +380,7 @@ TEST(RunCommand, JsonTraceEndsInOneErrorEvent) {
     const std::vector<std::string> lines = result.OutLines();
     ASSERT_FALSE(lines.empty()) << c.name;
     EXPECT_EQ(CountStartingWith(lines, R"({"event":"error")"), 1) << c.name;
-    EXPECT_EQ(lines.back().rfind(R"({"event":"error","format_version":1,"message":")", 0), 0u)
+    EXPECT_EQ(lines.back().rfind(R"({"event":"error","format_version":2,"message":")", 0), 0u)
         << lines.back();
     EXPECT_NE(lines.back().find(c.message), std::string::npos) << lines.back();
     ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
@@ -322,6 +396,23 @@ TEST(RunCommand, HelpDescribesScenariosAndWherePluginsAreFound) {
                            "/lib/ai/NAME/libAI.so", "/NAME/libAI.so", "Exit status"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }
+}
+
+// `run` shows each expectation of a cycle as met or missed, and still exits 0: judging is `test`'s.
+TEST(RunCommand, ShowsEachExpectationAsMetOrMissed) {
+  if (BuiltPluginPath("turn-once").empty()) GTEST_SKIP() << "turn-once not built";
+  ScratchFolder folder;
+  const std::string scenario =
+      folder.Write("s.toml",
+                   "plugin = \"turn-once\"\n[[cycle]]\nsend = [\"plan\"]\nstatus = 3\n"
+                   "expect_log = [\"Planning action ~!\"]\nexpect_no_edit_text = true\n");
+  const ProgramResult result = RunAiHost({"run", scenario});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_TRUE(Contains(result.OutLines(), "  expect_log (line 5): met")) << result.out;
+  EXPECT_TRUE(Contains(result.OutLines(),
+                       "  expect_no_edit_text (line 6): missed: expected no edit text, came "
+                       "'insert -1 Turn(\"75.0\")'"))
+      << result.out;
 }
 
 }  // namespace

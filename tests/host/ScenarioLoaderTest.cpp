@@ -142,7 +142,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{
             "TagNotAnInteger",
             "[[cycle]]\nsend = [\"world\"]\nflags = [{ id = 2, vector_a = { tag = 1.5 } }]\n",
-            "'tag' of 'vector_a' of flag 1 of cycle 1 must be an integer"}));
+            "'tag' of 'vector_a' of flag 1 of cycle 1 must be an integer"},
+        BadScenario{"EditTextAndNoEditText",
+                    "[[cycle]]\nsend = [\"plan\"]\nexpect_edit_text = ''\n"
+                    "expect_no_edit_text = true\n",
+                    "s.toml:4: expect_no_edit_text and expect_edit_text in cycle 1 contradict "
+                    "each other; keep one"},
+        BadScenario{"NoEditTextFalse",
+                    "[[cycle]]\nsend = [\"plan\"]\nexpect_no_edit_text = false\n",
+                    "s.toml:3: expect_no_edit_text in cycle 1 must be true"},
+        BadScenario{"EmptyEditTextArray", "[[cycle]]\nsend = [\"plan\"]\nexpect_edit_text = []\n",
+                    "s.toml:3: 'expect_edit_text' in cycle 1 is empty; write "
+                    "expect_no_edit_text = true to expect none"},
+        BadScenario{"EditTextNotAString", "[[cycle]]\nsend = [\"plan\"]\nexpect_edit_text = 3\n",
+                    "'expect_edit_text' in cycle 1 (a string, or an array of strings for several) "
+                    "must be an array of strings"},
+        BadScenario{"MalformedExpectedPlan",
+                    "[[cycle]]\nsend = [\"plan\"]\nexpect_plan = 'Kick('\n",
+                    "s.toml:3: 'expect_plan' in cycle 1: "},
+        BadScenario{"LogLineNotAString", "[[cycle]]\nsend = [\"plan\"]\nexpect_log = [1]\n",
+                    "s.toml:3: each entry of 'expect_log' in cycle 1 must be a string"},
+        BadScenario{"UnknownMessage",
+                    "[[cycle]]\nsend = [\"plan\"]\nexpect_messages = [\"IPC_MSG_GET_STATUS\", "
+                    "\"IPC_MSG_PLAN\"]\n",
+                    "s.toml:3: unknown message \"IPC_MSG_PLAN\" in 'expect_messages' in cycle 1; "
+                    "the plug-in sends IPC_MSG_"}));
 
 TEST(ScenarioLoader, ReportsFilesItCannotRead) {
   ScratchFolder folder;

@@ -1,0 +1,133 @@
+// `ai-host test` end to end: the examples meet their expectations, each kind of verdict (pass,
+// miss, error) is told apart on screen and in the JUnit XML, and --update approves what came.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/HostToolPaths.h"
+#include "host/Program.h"
+#include "support/BuiltPlugins.h"
+
+namespace {
+
+const std::string kExamples = AI_EXAMPLES_DIR;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class TestCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"lstest-once", "lstest-on-status", "turn-once"}) {
+      if (BuiltPluginPath(name).empty()) GTEST_SKIP() << name << " is not part of this build";
+    }
+  }
+  ScratchFolder folder_;
+};
+
+TEST_F(TestCommand, ExamplesMeetTheirExpectations) {
+  const std::string junit = folder_.path() + "/examples.xml";
+  const ProgramResult result = RunAiHost({"test", kExamples, "--junit", junit, "--jobs", "3"});
+  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+  for (const char* file : {"lstest-once", "lstest-on-status", "turn-once"}) {
+    EXPECT_TRUE(Has(result.out, "PASS " + kExamples + "/" + file + ".toml: ")) << result.out;
+  }
+  EXPECT_TRUE(Has(result.out, "expectations met")) << result.out;
+  EXPECT_TRUE(Has(ReadAll(junit), "failures=\"0\" errors=\"0\"")) << ReadAll(junit);
+}
+
+TEST_F(TestCommand, TellsAMissAnErrorAndAPassApart) {
+  folder_.Write("pass.toml",
+                "plugin = \"turn-once\"\n[[cycle]]\nsend = [\"plan\"]\nstatus = 3\n"
+                "expect_log = [\"Planning action ~!\"]\n");
+  folder_.Write("miss.toml",
+                "plugin = \"turn-once\"\nplan = 'Kick(\"1\")'\n[[cycle]]\nsend = [\"plan\"]\n"
+                "status = 3\nexpect_plan = 'Kick(\"1\"), Turn(\"7\")'\n"
+                "expect_edit_text = 'insert -1 Turn(\"75.0\")'\n");
+  folder_.Write("throws.toml",
+                "plugin = \"" + FixturePlugin("throws") + "\"\n[[cycle]]\nsend = [\"plan\"]\n");
+  folder_.Write("broken.toml", "[[cycle]\n");
+  folder_.Write("notes.txt", "not a scenario: left out of the folder's scenarios\n");
+  const std::string junit = folder_.path() + "/out.xml";
+  const ProgramResult result = RunAiHost({"test", folder_.path(), "--junit", junit});
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string miss = folder_.path() + "/miss.toml";
+  EXPECT_TRUE(Has(result.out, "ERROR " + folder_.path() + "/broken.toml: ")) << result.out;
+  EXPECT_TRUE(Has(result.out, "FAIL " + miss + ": 1 of 2 expectations missed (1 cycle)\n  " + miss +
+                                  ":6: cycle 1: expect_plan: expected "
+                                  "'Kick(\"1\"), Turn(\"7\")'\n      came "
+                                  "'Kick(\"1\"), Turn(\"75.0\")'\n      plan diff "
+                                  "(expected -> came): replaced 1 Turn(\"7\") by "
+                                  "Turn(\"75.0\")\n"))
+      << result.out;
+  EXPECT_TRUE(Has(result.out, "PASS " + folder_.path() + "/pass.toml: 1 cycle, 1 expectation met"));
+  EXPECT_TRUE(Has(result.out, "ERROR " + folder_.path() +
+                                  "/throws.toml: the plug-in let an exception pass out"))
+      << result.out;
+  EXPECT_TRUE(Has(result.out, "4 scenarios: 1 passed, 1 missed an expectation, 2 errors\n"));
+  // In name order, whichever child finished first.
+  std::size_t last = 0;
+  for (const char* name : {"/broken.toml", "/miss.toml", "/pass.toml", "/throws.toml"}) {
+    const std::size_t at = result.out.find(folder_.path() + name + ": ");
+    EXPECT_TRUE(at != std::string::npos && at >= last) << name << "\n" << result.out;
+    last = at;
+  }
+
+  const std::string xml = ReadAll(junit);
+  EXPECT_TRUE(Has(xml, "tests=\"4\" failures=\"1\" errors=\"2\"")) << xml;
+  EXPECT_TRUE(Has(xml, "<failure message=\"FAIL " + miss + ": 1 of 2 expectations missed")) << xml;
+  EXPECT_TRUE(Has(xml, "expected 'Kick(&quot;1&quot;), Turn(&quot;7&quot;)'")) << xml;
+  EXPECT_TRUE(Has(xml, "<error message=\"ERROR " + folder_.path() + "/throws.toml")) << xml;
+}
+
+TEST_F(TestCommand, UpdateApprovesWhatCameAndKeepsTheFile) {
+  const std::string scenario = folder_.Write(
+      "s.toml",
+      "# the author's comment\nplugin = \"lstest-on-status\"\nplan = 'Kick(\"1\")'\n\n"
+      "[[cycle]]\nsend = [\"plan\"]  # on status 3\nstatus = 3\nexpect_plan = 'Kick(\"1\")'\n\n"
+      "[[cycle]]\nsend = [\"world\"]\n");
+  ASSERT_EQ(RunAiHost({"test", scenario}).exitStatus, 1);
+
+  const ProgramResult update = RunAiHost({"test", scenario, "--update"});
+  EXPECT_EQ(update.exitStatus, 0) << update.out << update.err;
+  EXPECT_TRUE(Has(update.out, "UPDATED " + scenario + ": 3 expectations now stating what came"))
+      << update.out;
+  EXPECT_EQ(ReadAll(scenario),
+            "# the author's comment\nplugin = \"lstest-on-status\"\nplan = 'Kick(\"1\")'\n\n"
+            "[[cycle]]\nsend = [\"plan\"]  # on status 3\nstatus = 3\n"
+            "expect_plan = 'Kick(\"1\"), LSTest(\"start\", \"100.0\")'\n\n"
+            "[[cycle]]\nsend = [\"world\"]\nexpect_no_edit_text = true\n"
+            "expect_plan = 'Kick(\"1\"), LSTest(\"start\", \"100.0\")'\n");
+  EXPECT_EQ(RunAiHost({"test", scenario}).exitStatus, 0);
+}
+
+TEST_F(TestCommand, RefusesWhatIsNoScenario) {
+  const struct {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string message;
+  } rows[] = {
+      {{"test", folder_.path() + "/none.toml"}, 1, folder_.path() + "/none.toml: no such file"},
+      {{"test", folder_.path()}, 1, folder_.path() + ": holds no .toml scenario"},
+      {{"test", kExamples, "--jobs", "0"}, 2, "--jobs"},
+      {{"test"}, 2, "SCENARIO is required"},
+  };
+  for (const auto& row : rows) {
+    const ProgramResult result = RunAiHost(row.arguments);
+    EXPECT_EQ(result.exitStatus, row.exitStatus) << row.message;
+    EXPECT_TRUE(Has(result.err, row.message)) << result.err;
+  }
+}
+
+}  // namespace
