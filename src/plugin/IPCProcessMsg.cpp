@@ -55,14 +55,15 @@ void Retire(CPlugin* plugin) noexcept {
   delete plugin;
 }
 
-// The end of the running request, however it ends: the instance it worked on is deleted if a
-// nested message retired it meanwhile. Also run for a request abandoned by a jump out of the
-// callback, whose own end never comes.
+// Apart from EndRequest, so that the end of every request stays a test and a store.
 void DeleteRetiredRequestPlugin() noexcept {
   delete requestPlugin;
   requestPluginRetired = false;
 }
 
+// The end of the running request, however it ends: the instance it worked on is deleted if a
+// nested message retired it meanwhile. Also run for a request abandoned by a jump out of the
+// callback, whose own end never comes.
 void EndRequest() noexcept {
   if (requestPluginRetired) DeleteRetiredRequestPlugin();
   requestPlugin = nullptr;
