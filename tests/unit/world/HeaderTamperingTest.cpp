@@ -26,16 +26,16 @@ using aihost::FlagAnswer;
 using aihost::PlayerAnswer;
 using aihost::VectorValue;
 
-struct Tampering {
+struct HeaderWrite {
   const char* name;
   int message;
   std::size_t slot;      // a vector (IPC_MSG_GET_PLAYER) or an array of vector pointers (flags)
   unsigned char header;  // the byte the host writes 8 times over the header
 };
 
-void PrintTo(const Tampering& t, std::ostream* out) { *out << t.name; }
+void PrintTo(const HeaderWrite& t, std::ostream* out) { *out << t.name; }
 
-const Tampering kTamperings[] = {
+const HeaderWrite kHeaderWrites[] = {
     {"PlayerVectorAZeroed", IPC_MSG_GET_PLAYER, AI_GET_PLAYER_OUT_VECTOR_A, 0x00},
     {"PlayerVectorBGarbage", IPC_MSG_GET_PLAYER, AI_GET_PLAYER_OUT_VECTOR_B, 0xA5},
     {"FlagVectorAGarbage", IPC_MSG_GET_FLAGS, AI_GET_FLAGS_OUT_VECTORS_A, 0xA5},
@@ -44,7 +44,7 @@ const Tampering kTamperings[] = {
 
 // The lent vectors of `call` that the tampering aims at: the player query's vector, or the
 // vector of every flag entry in the second flag call.
-std::vector<void*> Targets(const CallRecord& call, const Tampering& t) {
+std::vector<void*> Targets(const CallRecord& call, const HeaderWrite& t) {
   if (call.message != t.message || call.OutputSlotIsNull(t.slot)) return {};
   void* slot = const_cast<void*>(call.outputSlots[t.slot]);
   if (t.message == IPC_MSG_GET_PLAYER) return {slot};
@@ -52,7 +52,7 @@ std::vector<void*> Targets(const CallRecord& call, const Tampering& t) {
   return {vectors, vectors + call.countsAfterAnswer.at(0)};
 }
 
-class HeaderTampering : public InProcessWorld, public testing::WithParamInterface<Tampering> {};
+class HeaderTampering : public InProcessWorld, public testing::WithParamInterface<HeaderWrite> {};
 
 TEST_P(HeaderTampering, LeavesTheWorldTheHostWroteAndNothingIsCalledThroughTheHeader) {
   const VectorValue a7 = {1.0, 2.0, 3.0, 4};
@@ -103,8 +103,8 @@ TEST_P(HeaderTampering, LeavesTheWorldTheHostWroteAndNothingIsCalledThroughTheHe
   EXPECT_EQ(genuineBeforeTheHost, GetParam().message == IPC_MSG_GET_FLAGS ? 4 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, HeaderTampering, testing::ValuesIn(kTamperings),
-                         [](const testing::TestParamInfo<Tampering>& info) {
+INSTANTIATE_TEST_SUITE_P(Kinds, HeaderTampering, testing::ValuesIn(kHeaderWrites),
+                         [](const testing::TestParamInfo<HeaderWrite>& info) {
                            return info.param.name;
                          });
 
