@@ -33,6 +33,11 @@ set(AI_INSTALL_PACKAGEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/AI")
 set(AI_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 set(AI_INSTALL_EXAMPLESDIR "${CMAKE_INSTALL_DATADIR}/ai/examples")
 set(AI_HOST_PLAN_PC "ai-host-plan")
+# The ABI major of the host plan library: its SONAME (libai_host_plan.so.0), the version node of
+# its exports (AI_HOST_PLAN_0) and the name of its runtime package follow it. It changes only on
+# an incompatible change of that ABI (abi/libai_host_plan.abi and scripts/check-abi tell), never
+# with the project's version.
+set(AI_HOST_PLAN_SOVERSION 0)
 
 # The header, as the target that hosts link to for its include directory; AI::ipc also in the
 # build tree, so that our own tools use it exactly as an outside host does.

@@ -17,6 +17,9 @@ set(AI_FUZZ_SECONDS 20 CACHE STRING "How long each fuzz smoke test runs, in seco
 set(AI_SANITIZE "" CACHE STRING
     "Sanitizers for every target, e.g. address;undefined (empty: none)")
 option(AI_WARNINGS_AS_ERRORS "Treat compiler warnings in our code as errors" OFF)
+option(AI_HARDENING
+       "Build with the distribution's hardening flags (stack protector, fortify, RELRO, BIND_NOW, ...)"
+       ON)
 option(AI_STRICT_WARNINGS
        "The stricter warnings (-Wshadow -Wconversion ...) for src/, host/, tools/ and the plug-ins"
        ON)

@@ -18,6 +18,7 @@ namespace {
 
 char activity[256] = "loading the plug-in";
 char plugin[1024] = "";
+char removedOnCrash[4096] = "";
 
 void Append(char* buffer, std::size_t size, const char* text) {
   const std::size_t used = std::strlen(buffer);
@@ -54,6 +55,7 @@ void OnCrash(int signal) {
   Append(line, sizeof line, "` to find the fault\n");
   const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
   (void)written;
+  if (removedOnCrash[0] != '\0') unlink(removedOnCrash);
   _exit(1);
 }
 #endif
@@ -75,6 +77,12 @@ void InstallCrashReport(const std::string& pluginPath) {
   for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     sigaction(signal, &action, nullptr);
 #endif
+}
+
+void RemoveOnCrash(const std::string& file) {
+  removedOnCrash[0] = '\0';
+  if (file.size() < sizeof removedOnCrash)
+    Append(removedOnCrash, sizeof removedOnCrash, file.c_str());
 }
 
 void SetCrashActivity(const std::string& now) {

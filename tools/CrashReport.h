@@ -15,4 +15,8 @@ void InstallCrashReport(const std::string& plugin);
 // signal handler needs no allocation.
 void SetCrashActivity(const std::string& activity);
 
+// A file that a crash removes on its way out (a half-written page); empty: none, as for a path
+// too long for the handler's fixed buffer.
+void RemoveOnCrash(const std::string& file);
+
 }  // namespace aihost

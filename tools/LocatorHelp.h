@@ -12,7 +12,9 @@ inline std::string LocatorHelp(const PluginLocator& locator) {
   const auto candidates = locator.Candidates("NAME");
   text += "  " + candidates[0].string() + "   (installed tree)\n";
   text += "  " + candidates[1].string() + "   (build tree)\n";
-  text += "Anything with a '/' or ending in .so or .dll is a path and used as it is.\n";
+  text +=
+      "Anything with a '/' or ending in .so or .dll is a path: that file, made absolute "
+      "(never looked up in the library search path).\n";
   std::string names;
   for (const std::string& name : locator.configurations())
     names += (names.empty() ? "" : ", ") + name;

@@ -52,7 +52,7 @@ std::vector<std::string> Command(const std::string& valgrind, const std::string&
 }
 
 // The check's line of the report ("FAIL     name ...") and the detail below it.
-CheckOutcome OutcomeIn(const std::string& report) {
+CheckVerdict OutcomeIn(const std::string& report) {
   std::istringstream lines(report);
   std::string line;
   while (std::getline(lines, line)) {
@@ -91,7 +91,7 @@ std::string FindValgrind() {
   return {};
 }
 
-CheckOutcome RunUnderValgrind(const std::string& valgrind, const std::string& plugin,
+CheckVerdict RunUnderValgrind(const std::string& valgrind, const std::string& plugin,
                               const ValidationCheck& check, std::uint64_t seed,
                               std::chrono::milliseconds timeout) {
   const std::vector<std::string> command = Command(valgrind, plugin, check, seed);

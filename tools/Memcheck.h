@@ -19,7 +19,7 @@ std::string FindValgrind();
 // Runs one check under valgrind: PASS or SKIP as the check itself says, FAIL when the check
 // fails or valgrind reports an error (its report goes to standard error), CRASH when the process
 // dies by a signal, TIMEOUT (after killing it) past `timeout`.
-CheckOutcome RunUnderValgrind(const std::string& valgrind, const std::string& plugin,
+CheckVerdict RunUnderValgrind(const std::string& valgrind, const std::string& plugin,
                               const ValidationCheck& check, std::uint64_t seed,
                               std::chrono::milliseconds timeout);
 

@@ -1,7 +1,5 @@
 #include "RunCommand.h"
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -9,18 +7,18 @@
 #include "CrashReport.h"
 #include "ExitCode.h"
 #include "LocatorHelp.h"
+#include "PageFile.h"
 #include "ScenarioPlugin.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/scenario/ScenarioLoader.h"
 #include "host/scenario/ScenarioRunner.h"
+#include "host/system/RegularFile.h"
 #include "host/trace/HtmlReport.h"
 #include "host/trace/Trace.h"
 #include "host/trace/TraceFanOut.h"
 
 namespace aihost {
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* const kScenarioHelp = R"~(
 A scenario is a TOML file:
@@ -59,33 +57,34 @@ int Fail(const RunOptions& options, const std::string& message) {
   return kExitFailure;
 }
 
-// The report file, opened before the run so that a path that cannot be written fails at once.
-class ReportFile {
- public:
-  explicit ReportFile(std::string path) : path_(std::move(path)) {
-    if (!path_.empty()) out_.open(path_, std::ios::binary | std::ios::trunc);
+// The page of --report, when asked for, opened before the run so that a path that cannot take
+// it fails at once; false after saying why.
+bool OpenPage(const RunOptions& options, std::optional<PageFile>& page) {
+  if (options.report.empty()) return true;
+  try {
+    page.emplace(options.report);
+  } catch (const FileError& error) {
+    Fail(options, "--report " + options.report + ": " + error.what());
+    return false;
   }
-  bool wanted() const { return !path_.empty(); }
-  bool opened() const { return out_.is_open(); }
-  const std::string& path() const { return path_; }
-  // Where the report writes its page as the run goes.
-  std::ostream& stream() { return out_; }
+  // A crash ends ai-host at once: the half-written page goes with it.
+  RemoveOnCrash(page->temporaryPath());
+  return true;
+}
 
-  // Ends the page and names the file on stderr (stdout holds the trace); false on failure.
-  bool Write(HtmlReport& report) {
-    report.Finish();
-    out_.close();
-    if (!out_) return false;
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path_, error);
-    std::cerr << "ai-host: report written to " << (error ? path_ : absolute.string()) << std::endl;
-    return true;
+// Ends the page, puts it in place and names it on stderr (stdout holds the trace).
+int FinishPage(const RunOptions& options, HtmlReport& report, PageFile& page, int status) {
+  report.Finish();
+  try {
+    page.Commit();
+  } catch (const FileError& error) {
+    return Fail(options, "--report " + options.report + ": " + error.what() +
+                             "; an earlier page there is left as it was");
   }
-
- private:
-  std::string path_;
-  std::ofstream out_;
-};
+  RemoveOnCrash({});
+  std::cerr << "ai-host: report written to " << page.path() << std::endl;
+  return status;
+}
 
 }  // namespace
 
@@ -108,6 +107,11 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& options, const PluginLocator&
                   "also write the run as one self-contained HTML page (the pitch of each cycle, "
                   "the plan diffs, the host calls), to open in a browser")
       ->type_name("FILE.html");
+  run->add_option("--max-scenario-size", options.maxScenarioSize,
+                  "the largest scenario file to read (default 64MB): a larger one is refused "
+                  "before it is read")
+      ->transform(CLI::AsSizeValue(false))
+      ->type_name("SIZE");
   run->add_option("--whole-plan-every", options.wholePlanEvery,
                   "the trace shows each cycle's change to the host's plan, and the whole plan at "
                   "the start and the end; also show it after every N cycles (1: every cycle)")
@@ -131,14 +135,15 @@ std::string LoadFailure(const LoadError& error, const RunOptions& options,
 
 // Plays the scenario with the trace on stdout and, when asked, the report beside it.
 int Play(const RunOptions& options, const Scenario& scenario, PluginLibrary library,
-         ReportFile& reportFile) {
+         std::optional<PageFile>& page) {
   const TraceOptions traceOptions{options.wholePlanEvery};
   const std::unique_ptr<Trace> terminal = options.trace == "json"
                                               ? MakeJsonTrace(std::cout, traceOptions)
                                               : MakeTextTrace(std::cout, traceOptions);
-  HtmlReport report(reportFile.stream());
-  TraceFanOut trace(reportFile.wanted() ? std::vector<Trace*>{terminal.get(), &report}
-                                        : std::vector<Trace*>{terminal.get()});
+  std::ostream noPage(nullptr);
+  HtmlReport report(page ? page->stream() : noPage);
+  TraceFanOut trace(page ? std::vector<Trace*>{terminal.get(), &report}
+                         : std::vector<Trace*>{terminal.get()});
   ScenarioRunner runner(scenario, std::move(library), trace);
   runner.onActivity = SetCrashActivity;
   int status = kExitSuccess;
@@ -148,10 +153,7 @@ int Play(const RunOptions& options, const Scenario& scenario, PluginLibrary libr
     report.Fail(error.what());
     status = Fail(options, error.what());
   }
-  if (reportFile.wanted() && !reportFile.Write(report)) {
-    return Fail(options, "--report " + options.report + ": writing the file failed");
-  }
-  return status;
+  return page ? FinishPage(options, report, *page, status) : status;
 }
 
 }  // namespace
@@ -160,16 +162,13 @@ int RunScenario(const RunOptions& options, const PluginLocator& locator) {
   Scenario scenario;
   std::string plugin;
   try {
-    scenario = LoadScenario(options.scenario);
+    scenario = LoadScenario(options.scenario, options.maxScenarioSize);
     plugin = ChoosePlugin(options.plugin, scenario, locator);
   } catch (const ScenarioError& error) {
     return Fail(options, error.what());
   }
-  ReportFile reportFile(options.report);
-  if (reportFile.wanted() && !reportFile.opened()) {
-    return Fail(options, "--report " + options.report +
-                             ": cannot write the file; check that its folder exists");
-  }
+  std::optional<PageFile> page;
+  if (!OpenPage(options, page)) return kExitFailure;
   InstallCrashReport(plugin);
   std::optional<PluginLibrary> library;
   try {
@@ -177,7 +176,7 @@ int RunScenario(const RunOptions& options, const PluginLocator& locator) {
   } catch (const LoadError& error) {
     return Fail(options, LoadFailure(error, options, scenario));
   }
-  return Play(options, scenario, std::move(*library), reportFile);
+  return Play(options, scenario, std::move(*library), page);
 }
 
 }  // namespace aihost

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <string>
 
 #include "host/loading/PluginLocator.h"
+#include "host/scenario/ScenarioLoader.h"
 
 namespace aihost {
 
@@ -14,6 +16,7 @@ struct RunOptions {
   std::string trace = "text";
   std::string report;      // where to write the HTML report; empty: none
   int wholePlanEvery = 0;  // the trace shows the whole plan after every this many cycles too
+  std::uint64_t maxScenarioSize = kDefaultScenarioSizeLimit;  // bytes
 };
 
 // Adds the subcommand and its help to `app`.

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/loading/PluginLocator.h"
+#include "host/validation/ValidationCheck.h"
 
 namespace aihost {
 
@@ -21,6 +23,10 @@ struct ValidateOptions {
   bool inProcess = false;
   bool memcheck = false;
   double timeoutSeconds = 10.0;
+  // Child processes at the same time; 0: one a core.
+  std::size_t jobs = 0;
+  // The checks up to this level decide SUCCESS; those above it are reported only.
+  CheckLevel level = CheckLevel::Contract;
   std::string report;  // where to write the HTML check table; empty: none
 };
 

@@ -13,6 +13,7 @@
 #include "CompareCommand.h"
 #include "ExitCode.h"
 #include "RunCommand.h"
+#include "StandardOutput.h"
 #include "TestCommand.h"
 #include "ValidateCommand.h"
 #include "host/loading/PluginLocator.h"
@@ -93,10 +94,8 @@ int Main(int argc, char** argv) {
   return kExitUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Nothing may end the program with a stack trace: whatever escapes is one line.
+// Nothing may end the program with a stack trace: whatever escapes is one line.
+int MainCaught(int argc, char** argv) {
   try {
     return Main(argc, argv);
   } catch (const std::exception& error) {
@@ -105,4 +104,16 @@ int main(int argc, char** argv) {
     std::cerr << "ai-host: an unexpected failure" << std::endl;
   }
   return aihost::kExitFailure;
+}
+
+}  // namespace
+
+// What was written and lost (a full disk, a closed pipe) is a failure, whatever the command did.
+int main(int argc, char** argv) {
+  aihost::WatchStandardOutput();
+  const int status = MainCaught(argc, argv);
+  const std::string lost = aihost::StandardOutputFailure();
+  if (lost.empty()) return status;
+  std::cerr << "ai-host: writing to standard output failed: " << lost << std::endl;
+  return status == aihost::kExitSuccess ? aihost::kExitFailure : status;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/loading/SystemLibrary.h"
+#include "host/system/RegularFile.h"
 
 namespace aihost {
 namespace {
@@ -32,6 +33,13 @@ IPCProcessMsgFunction FindEntryPoint(void* handle, const std::string& shownPath)
   return entry;
 }
 
+// Only a regular file goes to the system's loader: a FIFO would block it for ever, and a folder
+// or a device gets a message that names the wrong cause.
+void RequireRegularFile(const std::string& path) {
+  const std::string why = WhyNotARegularFile(path);
+  if (!why.empty()) throw LoadError(path + ": " + why);
+}
+
 void RemoveQuietly(const fs::path& directory) noexcept {
   std::error_code ignored;
   fs::remove_all(directory, ignored);
@@ -47,7 +55,7 @@ PluginLibrary::PluginLibrary(void* handle, IPCProcessMsgFunction entry, std::str
       copyDirectory_(std::move(copyDirectory)) {}
 
 PluginLibrary PluginLibrary::Load(const std::string& path) {
-  if (!fs::exists(path)) throw LoadError(path + ": no such file");
+  RequireRegularFile(path);
   void* handle = OpenOrThrow(path, path);
   return PluginLibrary(handle, FindEntryPoint(handle, path), path, {});
 }
@@ -57,7 +65,7 @@ PluginLibrary PluginLibrary::Load(const std::string& path) {
 // loaded anew with its own process-wide state. Where the system allows it, the copy is removed
 // right after loading; elsewhere (Windows) it is removed when the library is unloaded.
 PluginLibrary PluginLibrary::LoadFresh(const std::string& path) {
-  if (!fs::exists(path)) throw LoadError(path + ": no such file");
+  RequireRegularFile(path);
   const fs::path directory = systemlibrary::MakePrivateDirectory();
   const fs::path copy = directory / fs::path(path).filename();
   void* handle = nullptr;

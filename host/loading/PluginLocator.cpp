@@ -22,6 +22,22 @@ std::string Listed(const std::vector<std::string>& names) {
 
 }  // namespace
 
+// A path made absolute before it reaches the system's loader, which would look a name without a
+// '/' up in the library search path (LD_LIBRARY_PATH and the rest) instead of taking that file.
+std::string PluginLocator::AbsolutePath(const std::string& path, const fs::path& base) {
+  const fs::path given(path);
+  const fs::path relativeToBase = given.is_relative() && !base.empty() ? base / given : given;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(relativeToBase, error);
+  if (error) return relativeToBase.string();
+  // Without its "." steps, which name no folder, so that messages show the path plainly.
+  fs::path plain;
+  for (const fs::path& step : absolute) {
+    if (step != ".") plain /= step;
+  }
+  return plain.string();
+}
+
 PluginLocator::PluginLocator(fs::path program, std::vector<std::string> configurations)
     : prefix_(program.parent_path().parent_path()), configurations_(std::move(configurations)) {}
 
@@ -52,10 +68,7 @@ std::vector<fs::path> PluginLocator::Candidates(const std::string& name) const {
 }
 
 std::string PluginLocator::Resolve(const std::string& nameOrPath, const fs::path& base) const {
-  if (LooksLikePath(nameOrPath)) {
-    const fs::path path(nameOrPath);
-    return (path.is_relative() && !base.empty() ? base / path : path).string();
-  }
+  if (LooksLikePath(nameOrPath)) return AbsolutePath(nameOrPath, base);
   std::string tried;
   for (const fs::path& candidate : Candidates(nameOrPath)) {
     std::error_code error;

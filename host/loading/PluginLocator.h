@@ -3,7 +3,8 @@
 // A configuration name ("turn-once") is looked up in two trees, relative to the running program:
 // with the program at <prefix>/bin/ai-host, first the installed tree
 // <prefix>/lib/ai/<name>/libAI.so, then the build tree <prefix>/<name>/libAI.so (the build puts
-// ai-host into <build>/bin/). Anything that looks like a path is used as it is.
+// ai-host into <build>/bin/). Anything that looks like a path is that file, made absolute, so
+// that the library search path never decides what is loaded.
 #pragma once
 
 #include <filesystem>
@@ -31,13 +32,16 @@ class PluginLocator {
 
   // The files tried for a configuration name, in order.
   std::vector<std::filesystem::path> Candidates(const std::string& name) const;
-  // The library for a name or a path; a relative path is taken relative to `base`. Raises
+  // The library for a name or a path. A path is made absolute: a relative one is taken relative
+  // to `base`, and that (or the path itself, when `base` is empty) to the working folder. Raises
   // LocateError naming the paths tried when a name resolves to no file.
   std::string Resolve(const std::string& nameOrPath, const std::filesystem::path& base = {}) const;
 
   const std::vector<std::string>& configurations() const { return configurations_; }
 
  private:
+  static std::string AbsolutePath(const std::string& path, const std::filesystem::path& base);
+
   std::filesystem::path prefix_;
   std::vector<std::string> configurations_;
 };

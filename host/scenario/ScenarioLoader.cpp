@@ -5,8 +5,6 @@
 
 #include <toml++/toml.h>
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <set>
@@ -14,11 +12,10 @@
 
 #include "host/plan/HostSkillTextReader.h"
 #include "host/session/ProtocolMessages.h"
+#include "host/system/RegularFile.h"
 
 namespace aihost {
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* TypeName(toml::node_type type) {
   switch (type) {
@@ -158,8 +155,20 @@ class Reader {
     return *node.as_table();
   }
 
+  // A plan text and the plug-in's path go to C strings, which would end at a NUL: the plug-in
+  // would get less than the scenario says, silently.
+  std::string TextWithoutNul(const toml::node& node, const std::string& what) const {
+    std::string text = String(node, what);
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+      Fail(node, what + " holds a NUL character (\\u0000) at offset " + std::to_string(nul) +
+                     "; the plug-in would get the text cut there, so leave it out");
+    }
+    return text;
+  }
+
   HostPlan Plan(const toml::node& node, const std::string& what) const {
-    const std::string text = String(node, what);
+    const std::string text = TextWithoutNul(node, what);
     try {
       return ReadPlanText(text);
     } catch (const SkillTextError& error) {
@@ -373,7 +382,7 @@ class Reader {
       scenario.description = String(*description, "'description'");
     }
     if (const toml::node* plugin = root.get("plugin")) {
-      scenario.plugin = String(*plugin, "'plugin'");
+      scenario.plugin = TextWithoutNul(*plugin, "'plugin'");
       scenario.pluginLine = LineOf(*plugin);
       if (scenario.plugin.empty())
         Fail(*plugin, "'plugin' is empty; name a configuration or a library path");
@@ -394,18 +403,17 @@ class Reader {
   std::string path_;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (!fs::exists(status)) throw ScenarioError(path + ": no such file; check the path");
-  if (fs::is_directory(status)) throw ScenarioError(path + ": is a folder; give a scenario file");
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  if (in) content << in.rdbuf();
-  if (!in || in.bad()) {
-    throw ScenarioError(path + ": cannot be read; check its permissions");
+std::string ReadFile(const std::string& path, std::uintmax_t sizeLimit) {
+  const std::string why = WhyNotARegularFile(path);
+  if (why == "no such file") throw ScenarioError(path + ": no such file; check the path");
+  if (!why.empty()) throw ScenarioError(path + ": " + why + "; give a scenario file");
+  try {
+    return ReadRegularFile(path, sizeLimit);
+  } catch (const FileTooLarge& error) {
+    throw ScenarioError(path + ": " + error.what() + "; --max-scenario-size raises the limit");
+  } catch (const FileError& error) {
+    throw ScenarioError(path + ": " + error.what());
   }
-  return content.str();
 }
 
 }  // namespace
@@ -433,8 +441,16 @@ Scenario ParseScenario(const std::string& text, const std::string& path) {
   return Reader(path).ReadScenario(root);
 }
 
-std::string ReadScenarioFile(const std::string& path) { return ReadFile(path); }
+std::string ReadScenarioFile(const std::string& path, std::uintmax_t sizeLimit) {
+  return ReadFile(path, sizeLimit);
+}
 
-Scenario LoadScenario(const std::string& path) { return ParseScenario(ReadFile(path), path); }
+Scenario LoadScenario(const std::string& path, std::uintmax_t sizeLimit) {
+  try {
+    return ParseScenario(ReadFile(path, sizeLimit), path);
+  } catch (const std::bad_alloc&) {
+    throw ScenarioError(path + ": out of memory while reading it; is it a scenario file?");
+  }
+}
 
 }  // namespace aihost

@@ -6,11 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/trace/TraceValue.h"
 #include "host/validation/InFlight.h"
@@ -21,11 +25,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The outcome on the wire: one letter for the result, then the detail.
-std::string Encode(const CheckOutcome& outcome) {
+std::string Encode(const CheckVerdict& outcome) {
   return std::string(1, CheckResultName(outcome.result)[0]) + outcome.detail;
 }
 
-bool Decode(const std::string& message, CheckOutcome& outcome) {
+bool Decode(const std::string& message, CheckVerdict& outcome) {
   if (message.empty()) return false;
   for (CheckResult result : {CheckResult::Pass, CheckResult::Fail, CheckResult::Skip}) {
     if (message[0] == CheckResultName(result)[0]) {
@@ -46,9 +50,9 @@ void WriteAll(int fd, const std::string& data) {
   }
 }
 
-[[noreturn]] void RunChild(const std::function<CheckOutcome()>& work, int resultFd) {
+[[noreturn]] void RunChild(const std::function<CheckVerdict()>& work, int resultFd) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
-  CheckOutcome outcome;
+  CheckVerdict outcome;
   try {
     outcome = work();
   } catch (const std::exception& error) {
@@ -70,8 +74,8 @@ std::string SignalText(int signal) {
 }
 
 // " while the plug-in handled IPC_MSG_PLAN (...)", or nothing when the child noted nothing.
-std::string InFlightText() {
-  const std::string note = LastInFlightNote();
+std::string InFlightText(std::size_t slot) {
+  const std::string note = LastInFlightNote(slot);
   return note.empty() ? "" : " " + note;
 }
 
@@ -80,6 +84,126 @@ int WaitFor(pid_t child) {
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   return status;
+}
+
+// One piece of work under way in a child process.
+struct Running {
+  std::size_t index = 0;  // of the work
+  std::size_t slot = 0;   // its in-flight note
+  pid_t pid = -1;
+  int fd = -1;  // the read end of its result pipe
+  Clock::time_point deadline;
+  std::string received;
+};
+
+// Forks a child for the work; a verdict instead when that is not possible.
+std::optional<CheckVerdict> Start(const std::function<CheckVerdict()>& work, Running& running,
+                                  std::chrono::milliseconds timeout) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    return CheckVerdict{CheckResult::Fail,
+                        std::string("cannot make a pipe: ") + std::strerror(errno)};
+  }
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  StartInFlightNotes(running.slot);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return CheckVerdict{CheckResult::Fail,
+                        std::string("cannot start a child process: ") + std::strerror(errno)};
+  }
+  if (child == 0) {
+    close(fds[0]);
+    RunChild(work, fds[1]);
+  }
+  close(fds[1]);
+  running.pid = child;
+  running.fd = fds[0];
+  running.deadline = Clock::now() + timeout;
+  return std::nullopt;
+}
+
+CheckVerdict Killed(const Running& running, std::chrono::milliseconds timeout) {
+  kill(running.pid, SIGKILL);
+  WaitFor(running.pid);
+  const double seconds = std::chrono::duration<double>(timeout).count();
+  return {CheckResult::Timeout, "no result within " + ShortestDouble(seconds) +
+                                    " s; the child process was killed" +
+                                    InFlightText(running.slot)};
+}
+
+CheckVerdict Ended(const Running& running) {
+  const int status = WaitFor(running.pid);
+  if (WIFSIGNALED(status)) {
+    return {CheckResult::Crash, SignalText(WTERMSIG(status)) + InFlightText(running.slot)};
+  }
+  CheckVerdict verdict;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && Decode(running.received, verdict)) {
+    return verdict;
+  }
+  // A sanitizer that catches a crash reports it on standard error and exits instead of dying by
+  // the signal.
+  return {CheckResult::Crash, "exited with status " +
+                                  std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                                  " before reporting a result (a crash caught by a sanitizer, or "
+                                  "an exit in the plug-in; see standard error)" +
+                                  InFlightText(running.slot)};
+}
+
+// Reads what is there from the child's pipe; tells whether the child closed it.
+bool ReadAvailable(Running& running) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(running.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return false;
+    if (n <= 0) return true;
+    running.received.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buffer) return false;
+  }
+}
+
+// Waits until a child has something to say or the nearest deadline; the children done by then
+// (ended, or killed at their deadline) leave `running` with their verdicts.
+std::vector<std::pair<std::size_t, CheckVerdict>> WaitForSome(std::vector<Running>& running,
+                                                              std::chrono::milliseconds timeout) {
+  Clock::time_point nearest = running.front().deadline;
+  std::vector<pollfd> pollers;
+  for (const Running& child : running) {
+    nearest = std::min(nearest, child.deadline);
+    pollers.push_back({child.fd, POLLIN, 0});
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now());
+  const int ready = poll(pollers.data(), pollers.size(),
+                         static_cast<int>(std::max<long long>(0, left.count() + 1)));
+  const bool failed = ready < 0 && errno != EINTR;
+  std::vector<std::pair<std::size_t, CheckVerdict>> done;
+  for (std::size_t i = running.size(); i-- > 0;) {
+    Running& child = running[i];
+    std::optional<CheckVerdict> verdict;
+    if ((pollers[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && ReadAvailable(child)) {
+      verdict = Ended(child);
+      // A failing poll is treated like the deadline: the child is killed rather than waited for.
+    } else if (failed || Clock::now() >= child.deadline) {
+      verdict = Killed(child, timeout);
+    }
+    if (!verdict) continue;
+    close(child.fd);
+    done.emplace_back(child.index, std::move(*verdict));
+    running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  return done;
+}
+
+std::size_t FreeSlot(const std::vector<Running>& running) {
+  for (std::size_t slot = 0;; ++slot) {
+    bool used = false;
+    for (const Running& child : running) used = used || child.slot == slot;
+    if (!used) return slot;
+  }
 }
 
 }  // namespace
@@ -103,51 +227,44 @@ bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline,
   }
 }
 
-CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
+void RunInChildProcesses(const std::vector<std::function<CheckVerdict()>>& work, std::size_t jobs,
+                         std::chrono::milliseconds timeout,
+                         const std::function<void(std::size_t, CheckVerdict)>& onVerdict) {
+  jobs = std::clamp<std::size_t>(jobs, 1, kInFlightSlots);
+  std::vector<std::optional<CheckVerdict>> verdicts(work.size());
+  std::vector<Running> running;
+  std::size_t next = 0;
+  std::size_t handedOver = 0;
+  while (handedOver < work.size()) {
+    while (next < work.size() && running.size() < jobs) {
+      Running child;
+      child.index = next;
+      child.slot = FreeSlot(running);
+      if (auto failed = Start(work[next], child, timeout)) {
+        verdicts[next] = std::move(failed);
+      } else {
+        fcntl(child.fd, F_SETFL, fcntl(child.fd, F_GETFL) | O_NONBLOCK);
+        running.push_back(std::move(child));
+      }
+      ++next;
+    }
+    if (!running.empty()) {
+      for (auto& [index, verdict] : WaitForSome(running, timeout))
+        verdicts[index] = std::move(verdict);
+    }
+    while (handedOver < work.size() && verdicts[handedOver]) {
+      if (onVerdict) onVerdict(handedOver, std::move(*verdicts[handedOver]));
+      ++handedOver;
+    }
+  }
+}
+
+CheckVerdict RunInChildProcess(const std::function<CheckVerdict()>& work,
                                std::chrono::milliseconds timeout) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    return {CheckResult::Fail, std::string("cannot make a pipe: ") + std::strerror(errno)};
-  }
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  StartInFlightNotes();
-  const pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return {CheckResult::Fail,
-            std::string("cannot start a child process: ") + std::strerror(errno)};
-  }
-  if (child == 0) {
-    close(fds[0]);
-    RunChild(work, fds[1]);
-  }
-  close(fds[1]);
-  std::string received;
-  const bool finished = ReadUntilClosed(fds[0], Clock::now() + timeout, received);
-  close(fds[0]);
-  if (!finished) {
-    kill(child, SIGKILL);
-    WaitFor(child);
-    const double seconds = std::chrono::duration<double>(timeout).count();
-    return {CheckResult::Timeout, "no result within " + ShortestDouble(seconds) +
-                                      " s; the child process was killed" + InFlightText()};
-  }
-  const int status = WaitFor(child);
-  if (WIFSIGNALED(status)) {
-    return {CheckResult::Crash, SignalText(WTERMSIG(status)) + InFlightText()};
-  }
-  CheckOutcome outcome;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && Decode(received, outcome)) return outcome;
-  // A sanitizer that catches a crash reports it on standard error and exits instead of dying by
-  // the signal.
-  return {CheckResult::Crash, "exited with status " +
-                                  std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
-                                  " before reporting a result (a crash caught by a sanitizer, or "
-                                  "an exit in the plug-in; see standard error)" +
-                                  InFlightText()};
+  CheckVerdict verdict;
+  RunInChildProcesses({work}, 1, timeout,
+                      [&verdict](std::size_t, CheckVerdict done) { verdict = std::move(done); });
+  return verdict;
 }
 
 }  // namespace aihost

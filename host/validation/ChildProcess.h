@@ -1,10 +1,13 @@
-// Runs a piece of work in a child process, so that a crash or a hang in it is reported instead of
-// ending the caller.
+// Runs pieces of work in child processes, so that a crash or a hang in one is reported instead of
+// ending the caller. All of the system's process handling for validation is here (POSIX: fork,
+// pipes, poll, signals).
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/validation/ValidationCheck.h"
 
@@ -15,8 +18,15 @@ namespace aihost {
 // has not finished within `timeout`; either detail ends with the note of what was in flight
 // (InFlight.h), when the work noted something. The child's standard output goes to standard error,
 // so that what a plug-in prints cannot mix into the caller's report.
-CheckOutcome RunInChildProcess(const std::function<CheckOutcome()>& work,
+CheckVerdict RunInChildProcess(const std::function<CheckVerdict()>& work,
                                std::chrono::milliseconds timeout);
+
+// Runs each piece of work as RunInChildProcess does, in up to `jobs` child processes at the same
+// time (1 to kInFlightSlots), and hands each verdict to `onVerdict` with the index of its work,
+// in the order of `work`: each as soon as it and every one before it are done.
+void RunInChildProcesses(const std::vector<std::function<CheckVerdict()>>& work, std::size_t jobs,
+                         std::chrono::milliseconds timeout,
+                         const std::function<void(std::size_t, CheckVerdict)>& onVerdict);
 
 // Appends what the pipe `fd` delivers to `received` until the writer closes it or `deadline`
 // passes (a failing poll counts as the deadline); tells whether the writer closed it.

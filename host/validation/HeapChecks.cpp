@@ -1,5 +1,6 @@
 // What the plug-in allocates it frees again: many cycles of a whole instance life (init,
-// callback, plan and world requests, destroy) leave the heap of the process where it was.
+// callback, plan and world requests, destroy) leave the heap of the process where it was, and
+// many world refreshes of one instance do not pile up memory before its destroy.
 //
 // The measure is the allocator's count of bytes in use (glibc's mallinfo2, or the sanitizer's
 // allocator under AddressSanitizer). The checking host keeps its own allocations steady, so a
@@ -7,6 +8,7 @@
 // once) shows in one block at most.
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,7 +109,7 @@ void Cycle(CheckSession& session, const CycleScripts& scripts) {
   session.host.calls.clear();
 }
 
-void HeapReturnsToBaseline(const CheckContext& context) {
+void RequireHeapCounted() {
   if (!HeapInUse()) {
     throw CheckSkipped("this system's allocator gives no count of the bytes in use");
   }
@@ -116,15 +118,17 @@ void HeapReturnsToBaseline(const CheckContext& context) {
         "the allocator's count of the bytes in use does not see this program's allocations "
         "(as under valgrind, whose own leak report then covers this)");
   }
-  const CycleScripts scripts = MakeScripts();
-  CheckSession session(context);
-  session.host.calls.reserve(256);
-  for (int i = 0; i < kWarmUpCycles; ++i) Cycle(session, scripts);
+}
+
+// Runs `step` for the warm-up, then in blocks, and fails with `what` when the heap grew in every
+// block: a leak shows in each, allocator noise in one at most.
+void RequireHeapSteady(const std::function<void()>& step, const std::string& what) {
+  for (int i = 0; i < kWarmUpCycles; ++i) step();
   std::size_t before = *HeapInUse();
   std::vector<long long> growth;
   bool everyBlockGrew = true;
   for (int block = 0; block < kBlocks; ++block) {
-    for (int i = 0; i < kCyclesPerBlock; ++i) Cycle(session, scripts);
+    for (int i = 0; i < kCyclesPerBlock; ++i) step();
     const std::size_t after = *HeapInUse();
     growth.push_back(static_cast<long long>(after) - static_cast<long long>(before));
     everyBlockGrew = everyBlockGrew && after > before + kNoiseBytes;
@@ -138,11 +142,38 @@ void HeapReturnsToBaseline(const CheckContext& context) {
     shown += (shown.empty() ? "" : ", ") + std::to_string(bytes);
   }
   throw CheckFailure("the heap grew in each of " + std::to_string(kBlocks) + " blocks of " +
-                     std::to_string(kCyclesPerBlock) + " cycles (by " + shown + " bytes, about " +
-                     std::to_string(total / (kBlocks * kCyclesPerBlock)) +
-                     " a cycle); a cycle of IPC_MSG_INIT, IPC_MSG_SET_CALLBACK, four plan "
-                     "requests, two world refreshes and IPC_MSG_DESTROY must free what it "
-                     "allocates");
+                     std::to_string(kCyclesPerBlock) + " " + what + " (by " + shown +
+                     " bytes, about " + std::to_string(total / (kBlocks * kCyclesPerBlock)) +
+                     " each)");
+}
+
+void HeapReturnsToBaseline(const CheckContext& context) {
+  RequireHeapCounted();
+  const CycleScripts scripts = MakeScripts();
+  CheckSession session(context);
+  session.host.calls.reserve(256);
+  RequireHeapSteady([&] { Cycle(session, scripts); },
+                    "cycles; a cycle of IPC_MSG_INIT, IPC_MSG_SET_CALLBACK, four plan requests, "
+                    "two world refreshes and IPC_MSG_DESTROY must free what it allocates");
+}
+
+// A host refreshes the world many times a second for a whole match without ever destroying the
+// instance: what a refresh keeps must be replaced by the next one, not piled up until
+// IPC_MSG_DESTROY, which the cycles above would not see.
+void WorldRefreshMemoryBounded(const CheckContext& context) {
+  RequireHeapCounted();
+  const CycleScripts scripts = MakeScripts();
+  CheckSession session(context);
+  session.host.calls.reserve(256);
+  session.Start();
+  session.host.script = scripts.world;
+  RequireHeapSteady(
+      [&] {
+        for (int i = 0; i < 4; ++i) session.UpdateWorld();
+        session.host.calls.clear();
+      },
+      "rounds of four world refreshes without IPC_MSG_DESTROY; the memory a refresh takes must "
+      "stay bounded, whatever the number of refreshes before it");
 }
 
 }  // namespace
@@ -151,7 +182,10 @@ std::vector<ValidationCheck> HeapChecks() {
   return {{"heap-returns-to-baseline",
            "many cycles of init, callback, plan and world requests and destroy leave the heap "
            "where it started",
-           false, HeapReturnsToBaseline}};
+           false, HeapReturnsToBaseline},
+          {"world-refresh-memory-bounded",
+           "many world refreshes of one instance, without IPC_MSG_DESTROY, do not grow the heap",
+           false, WorldRefreshMemoryBounded}};
 }
 
 }  // namespace aihost

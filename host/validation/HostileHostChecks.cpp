@@ -1,6 +1,9 @@
-// A host that answers badly must not bring the plug-in down: exceptions stay inside it, wrong
-// counts never make it walk past what it allocated, and broken plan texts end a request quietly.
-// A crash in any of these shows as CRASH; an escaping exception fails the check.
+// A host that answers at the edges of what the protocol allows, or beyond, must not bring the
+// plug-in down: exceptions stay inside it, wrong counts never make it walk past what it
+// allocated, and broken plan texts end a request quietly. A crash in any of these shows as
+// CRASH; an escaping exception fails the check. Negative, lowered and unwritten counts, a null
+// plan text and long texts of the grammar are the protocol's own cases (contract); raised counts
+// and texts outside the grammar break a host rule (robustness).
 #include <climits>
 #include <random>
 #include <string>
@@ -105,13 +108,18 @@ void NegativeCounts(const CheckContext& context) {
   RequireStillWorks(session, "negative counts");
 }
 
-void ChangingCounts(const CheckContext& context) {
+struct CountChange {
+  std::int32_t team, others, flags;
+};
+
+// Plays a world of 3 players, 2 opponents and 3 flags whose counts the second calls change:
+// however they change, the plug-in walks at most the smaller of what it allocated and the count
+// as it then stands.
+void RequireWalksWithinCounts(const CheckContext& context, const std::vector<CountChange>& changes,
+                              const std::string& what) {
   CheckSession session(context);
   session.Start();
-  const struct {
-    std::int32_t team, others, flags;
-  } changes[] = {{100, 50, 1000}, {1, 0, 1}, {INT_MAX, INT_MAX, INT_MAX}, {3, 2, 3}};
-  for (const auto& change : changes) {
+  for (const CountChange& change : changes) {
     HostScript script = ThreeTwoWorld();
     script.teamCountInSecondCall = change.team;
     script.otherCountInSecondCall = change.others;
@@ -129,7 +137,18 @@ void ChangingCounts(const CheckContext& context) {
                 " and " + std::to_string(PlayerQueries(calls, false)) +
                 " players; it must never walk more than it allocated, nor more than the new count");
   }
-  RequireStillWorks(session, "changing counts");
+  RequireStillWorks(session, what);
+}
+
+// The protocol lets a host lower a count in the second call.
+void LoweredCounts(const CheckContext& context) {
+  RequireWalksWithinCounts(context, {{1, 0, 1}, {2, 1, 0}, {0, 0, 2}}, "lowered counts");
+}
+
+// Announcing fewer entries than it then writes breaks a host rule.
+void RaisedCounts(const CheckContext& context) {
+  RequireWalksWithinCounts(context, {{100, 50, 1000}, {INT_MAX, INT_MAX, INT_MAX}, {4, 3, 4}},
+                           "raised counts");
 }
 
 void NullPlanText(const CheckContext& context) {
@@ -161,21 +180,29 @@ void UnwrittenAnswers(const CheckContext& context) {
   RequireStillWorks(session, "unwritten answers");
 }
 
-void LongPlanTexts(const CheckContext& context) {
-  std::string manySkills;
-  for (int i = 0; i < 20000; ++i) manySkills += "Kick(\"10\"), GoToPoint(\"1\", \"2\"), ";
-  const std::vector<std::string> texts = {
-      manySkills,
-      "Kick(\"" + std::string(1 << 20, 'x') + "\")",
-      std::string(1 << 16, 'K') + "(\"1\")",
-      "Kick(" + std::string(1 << 20, '"'),
-      std::string(1 << 20, ' '),
-      std::string(1 << 20, '('),
-  };
+void PlanEach(const CheckContext& context, const std::vector<std::string>& texts,
+              const std::string& what) {
   CheckSession session(context);
   session.Start();
   for (const std::string& text : texts) PlanWith(session, text, 3);
-  RequireStillWorks(session, "very long plan texts");
+  RequireStillWorks(session, what);
+}
+
+// Texts of the plan text's grammar (or blank, which names no skill), only long.
+void LongPlanTexts(const CheckContext& context) {
+  std::string manySkills;
+  for (int i = 0; i < 20000; ++i) manySkills += "Kick(\"10\"), GoToPoint(\"1\", \"2\"), ";
+  manySkills += "StandUp()";
+  PlanEach(context,
+           {manySkills, "Kick(\"" + std::string(1 << 20, 'x') + "\")",
+            std::string(1 << 16, 'K') + "(\"1\")", std::string(1 << 20, ' ')},
+           "very long plan texts");
+}
+
+// Long texts outside the grammar: a host must not send them.
+void LongMalformedPlanTexts(const CheckContext& context) {
+  PlanEach(context, {"Kick(" + std::string(1 << 20, '"'), std::string(1 << 20, '(')},
+           "very long malformed plan texts");
 }
 
 void RandomPlanTexts(const CheckContext& context) {
@@ -207,6 +234,7 @@ void RandomPlanTexts(const CheckContext& context) {
 }  // namespace
 
 std::vector<ValidationCheck> HostileHostChecks() {
+  constexpr CheckLevel kRobustness = CheckLevel::Robustness;
   return {
       {"no-exception-escapes",
        "no exception passes out of IPCProcessMsg, whatever the message, state and answers", false,
@@ -214,21 +242,28 @@ std::vector<ValidationCheck> HostileHostChecks() {
       {"hostile-negative-counts",
        "negative player and flag counts, in either call, count as 0 and do not crash it", false,
        NegativeCounts},
+      {"lowered-counts",
+       "counts lowered in the second call are walked as they then stand, never further", false,
+       LoweredCounts},
       {"hostile-changing-counts",
-       "counts that change between the two calls never make it walk past what it allocated", false,
-       ChangingCounts},
+       "counts raised in the second call never make it walk past what it allocated", false,
+       RaisedCounts, kRobustness},
       {"hostile-null-plan-text",
        "a null plan text, as a host that stores none gives, does not crash it", false,
        NullPlanText},
       {"hostile-unwritten-answers",
        "answers the host leaves unwritten (status, counts, players, vectors) do not crash it",
        false, UnwrittenAnswers},
+      {"long-plan-text",
+       "very long plan texts (a megabyte parameter or blank, many skills, a long name) do not "
+       "crash it",
+       false, LongPlanTexts},
       {"hostile-long-plan-text",
-       "very long plan texts (a megabyte, many skills, long names) do not crash it", false,
-       LongPlanTexts},
+       "very long malformed plan texts (a megabyte of quotes or parentheses) do not crash it",
+       false, LongMalformedPlanTexts, kRobustness},
       {"hostile-random-plan-text",
        "random bytes, truncations and mutations as plan text end requests quietly", true,
-       RandomPlanTexts},
+       RandomPlanTexts, kRobustness},
   };
 }
 

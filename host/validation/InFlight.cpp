@@ -11,7 +11,11 @@ namespace aihost {
 namespace {
 
 constexpr std::size_t kNoteBytes = 2048;
+// The slot this process notes into, within `shared`.
 char* note = nullptr;
+#if !defined(_WIN32)
+char* shared = nullptr;
+#endif
 
 }  // namespace
 
@@ -30,19 +34,21 @@ void AppendToInFlightNoteFromSignal(const char* text) noexcept {
 }
 
 #if !defined(_WIN32)
-void StartInFlightNotes() {
-  if (note == nullptr) {
-    void* shared =
-        mmap(nullptr, kNoteBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) return;
-    note = static_cast<char*>(shared);
+void StartInFlightNotes(std::size_t slot) {
+  if (shared == nullptr) {
+    void* memory = mmap(nullptr, kNoteBytes * kInFlightSlots, PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return;
+    shared = static_cast<char*>(memory);
   }
+  note = shared + kNoteBytes * (slot % kInFlightSlots);
   note[0] = '\0';
 }
 
-std::string LastInFlightNote() {
-  if (note == nullptr) return {};
-  return std::string(note, strnlen(note, kNoteBytes));
+std::string LastInFlightNote(std::size_t slot) {
+  if (shared == nullptr) return {};
+  const char* slotNote = shared + kNoteBytes * (slot % kInFlightSlots);
+  return std::string(slotNote, strnlen(slotNote, kNoteBytes));
 }
 #endif
 

@@ -3,10 +3,12 @@
 //
 // A check notes each message before it hands it to the plug-in, and again once it returned. The
 // note lives in memory shared with the parent process (set up by ChildProcess before it forks),
-// so it outlives a child killed by a signal and costs no system call per message. Without that
-// memory (a check run in this process, or on Windows) noting does nothing.
+// so it outlives a child killed by a signal and costs no system call per message. Children that
+// run at the same time each note into a slot of their own. Without that memory (a check run in
+// this process, or on Windows) noting does nothing.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace aihost {
@@ -18,10 +20,14 @@ void NoteInFlight(const std::string& note);
 void AppendToInFlightNoteFromSignal(const char* text) noexcept;
 
 #if !defined(_WIN32)
-// Makes the shared note (once per process) and empties it: called before each fork.
-void StartInFlightNotes();
-// The note as the last child left it; empty when it noted nothing.
-std::string LastInFlightNote();
+// How many children can note at the same time.
+constexpr std::size_t kInFlightSlots = 256;
+// Makes the shared notes (once per process), empties slot `slot` (below kInFlightSlots) and
+// makes it the one this process notes into: called before each fork, so that the child notes
+// there.
+void StartInFlightNotes(std::size_t slot);
+// The note as the child of slot `slot` left it; empty when it noted nothing.
+std::string LastInFlightNote(std::size_t slot);
 #endif
 
 }  // namespace aihost

@@ -196,7 +196,7 @@ std::vector<ValidationCheck> ReentryChecks() {
   return {{"reentrant-calls-harmless",
            "a message sent from inside the host callback leaves the request under way as it "
            "would be undisturbed",
-           false, ReentrantCallsHarmless}};
+           false, ReentrantCallsHarmless, CheckLevel::Robustness}};
 }
 
 }  // namespace aihost

@@ -13,7 +13,8 @@ enum class CheckResult { Pass, Fail, Crash, Timeout, Skip };
 
 const char* CheckResultName(CheckResult result);
 
-struct CheckOutcome {
+// What a check, or any work run like one, ended in.
+struct CheckVerdict {
   CheckResult result = CheckResult::Pass;
   std::string detail;  // why it did not pass
 };
@@ -39,11 +40,22 @@ inline void Require(bool holds, const std::string& failure) {
   if (!holds) throw CheckFailure(failure);
 }
 
+// What a check holds a plug-in to. The contract is what the protocol asks of every plug-in,
+// toward a host that keeps every rule of its own; a plug-in that keeps it gets SUCCESS.
+// Robustness is what becomes of the plug-in when a host breaks one of the host's rules (calls back
+// in, sends a plan text outside the grammar, answers more entries than it announced): surviving
+// that is a promise a plug-in may make, not a rule of the protocol, so by default a robustness
+// check is reported without failing the run.
+enum class CheckLevel { Contract, Robustness };
+
+const char* CheckLevelName(CheckLevel level);
+
 struct ValidationCheck {
   const char* name;         // kebab-case
   const char* description;  // one line
   bool randomised;          // draws from the seed
   void (*run)(const CheckContext& context);
+  CheckLevel level = CheckLevel::Contract;
 };
 
 // Every check, in the order they run.
@@ -55,13 +67,14 @@ std::vector<ValidationCheck> LoadTimeChecks();
 std::vector<ValidationCheck> LifecycleChecks();
 std::vector<ValidationCheck> PlanRequestChecks();
 std::vector<ValidationCheck> ReleasedPlanTextChecks();
-std::vector<ValidationCheck> WorldRefreshChecks();
+std::vector<ValidationCheck> PluginWorldRefreshChecks();
+std::vector<ValidationCheck> AcceptedPlanTextChecks();
 std::vector<ValidationCheck> HostileHostChecks();
 std::vector<ValidationCheck> ReentryChecks();
 std::vector<ValidationCheck> HeapChecks();
 
 // Runs a check in this process: PASS, FAIL (a CheckFailure, or any other exception, which the
 // detail names) or SKIP.
-CheckOutcome RunCheckHere(const ValidationCheck& check, const CheckContext& context);
+CheckVerdict RunCheckHere(const ValidationCheck& check, const CheckContext& context);
 
 }  // namespace aihost

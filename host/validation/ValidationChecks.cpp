@@ -13,12 +13,16 @@ const char* CheckResultName(CheckResult result) {
   return "?";
 }
 
+const char* CheckLevelName(CheckLevel level) {
+  return level == CheckLevel::Contract ? "contract" : "robustness";
+}
+
 const std::vector<ValidationCheck>& ValidationChecks() {
   static const std::vector<ValidationCheck> checks = [] {
     std::vector<ValidationCheck> all;
-    for (auto group :
-         {ExportChecks, LoadTimeChecks, LifecycleChecks, PlanRequestChecks, ReleasedPlanTextChecks,
-          WorldRefreshChecks, HostileHostChecks, ReentryChecks, HeapChecks}) {
+    for (auto group : {ExportChecks, LoadTimeChecks, LifecycleChecks, PlanRequestChecks,
+                       AcceptedPlanTextChecks, ReleasedPlanTextChecks, PluginWorldRefreshChecks,
+                       HostileHostChecks, ReentryChecks, HeapChecks}) {
       for (const ValidationCheck& check : group()) all.push_back(check);
     }
     return all;
@@ -26,7 +30,7 @@ const std::vector<ValidationCheck>& ValidationChecks() {
   return checks;
 }
 
-CheckOutcome RunCheckHere(const ValidationCheck& check, const CheckContext& context) {
+CheckVerdict RunCheckHere(const ValidationCheck& check, const CheckContext& context) {
   try {
     check.run(context);
     return {CheckResult::Pass, ""};

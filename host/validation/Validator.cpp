@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 
+#include "ai/ipc.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/validation/ChildProcess.h"
 #include "host/validation/InFlight.h"
@@ -49,47 +50,84 @@ std::vector<const ValidationCheck*> SelectChecks(const std::vector<std::string>&
   return selected;
 }
 
-std::vector<CheckReport> RunChecks(const std::vector<const ValidationCheck*>& checks,
-                                   const CheckContext& context, const RunSettings& settings,
-                                   const std::function<void(const CheckReport&)>& onReport) {
-  std::vector<CheckReport> reports;
-  for (const ValidationCheck* check : checks) {
-    CheckReport report;
-    report.check = check;
-    report.outcome =
-        settings.inProcess
-            ? RunCheckHere(*check, context)
-            : RunInChildProcess([&] { return RunCheckHere(*check, context); }, settings.timeout);
-    if (check->randomised && report.outcome.result != CheckResult::Pass &&
-        report.outcome.result != CheckResult::Skip) {
-      const std::string seed = std::to_string(context.seed);
-      report.outcome.detail += " (seed " + seed + "; rerun with --seed " + seed + ")";
-    }
-    if (onReport) onReport(report);
-    reports.push_back(std::move(report));
+namespace {
+
+// The seed to rerun a randomised check with, when it did not pass.
+CheckOutcome Outcome(const ValidationCheck& check, CheckVerdict verdict,
+                     const CheckContext& context) {
+  if (check.randomised && verdict.result != CheckResult::Pass &&
+      verdict.result != CheckResult::Skip) {
+    const std::string seed = std::to_string(context.seed);
+    verdict.detail += " (seed " + seed + "; rerun with --seed " + seed + ")";
   }
-  return reports;
+  return {&check, std::move(verdict)};
 }
 
-std::string LoadProblem(const std::string& path, const RunSettings& settings) {
-  const auto load = [&path]() -> CheckOutcome {
-    NoteInFlight("while the system loaded the library");
-    try {
-      const PluginLibrary library = PluginLibrary::Load(path);
-      NoteInFlight("while the system unloaded the library");
-    } catch (const LoadError& error) {
-      return {CheckResult::Fail, error.what()};
-    }
-    return {CheckResult::Pass, ""};
+}  // namespace
+
+std::vector<CheckOutcome> RunChecks(const std::vector<const ValidationCheck*>& checks,
+                                    const CheckContext& context, const RunSettings& settings,
+                                    const std::function<void(const CheckOutcome&)>& onReport) {
+  std::vector<CheckOutcome> outcomes;
+  const auto report = [&](const ValidationCheck& check, CheckVerdict verdict) {
+    outcomes.push_back(Outcome(check, std::move(verdict), context));
+    if (onReport) onReport(outcomes.back());
   };
-  const CheckOutcome outcome =
-      settings.inProcess ? load() : RunInChildProcess(load, settings.timeout);
-  switch (outcome.result) {
+  if (settings.inProcess) {
+    for (const ValidationCheck* check : checks) report(*check, RunCheckHere(*check, context));
+    return outcomes;
+  }
+  std::vector<std::function<CheckVerdict()>> work;
+  for (const ValidationCheck* check : checks) {
+    work.emplace_back([check, &context] { return RunCheckHere(*check, context); });
+  }
+  RunInChildProcesses(
+      work, settings.jobs, settings.timeout,
+      [&](std::size_t index, CheckVerdict verdict) { report(*checks[index], std::move(verdict)); });
+  return outcomes;
+}
+
+namespace {
+
+// Loads the library, and starts and ends an instance: what every check but the export table's and
+// the load-time code's does first.
+CheckVerdict LoadAndStart(const std::string& path) {
+  NoteInFlight("while the system loaded the library");
+  try {
+    const PluginLibrary library = PluginLibrary::Load(path);
+    std::int32_t reply = 0;
+    const void* outputs[1] = {&reply};
+    NoteInFlight("while the plug-in handled IPC_MSG_INIT");
+    library.Send(IPC_MSG_INIT, nullptr, outputs);
+    NoteInFlight("while the plug-in handled IPC_MSG_DESTROY, after IPC_MSG_INIT");
+    library.Send(IPC_MSG_DESTROY, nullptr, nullptr);
+    NoteInFlight("while the system unloaded the library");
+  } catch (const LoadError& error) {
+    return {CheckResult::Fail, error.what()};
+  } catch (...) {
+    // An exception out of IPCProcessMsg: no-exception-escapes names it.
+  }
+  return {CheckResult::Pass, ""};
+}
+
+}  // namespace
+
+std::string LoadProblem(const std::string& path, const RunSettings& settings) {
+  const CheckVerdict verdict =
+      settings.inProcess
+          ? LoadAndStart(path)
+          : RunInChildProcess([&path] { return LoadAndStart(path); }, settings.timeout);
+  const std::string why =
+      " (every check but exports-only-entry-point and no-load-time-code needs a library that "
+      "loads and starts)";
+  switch (verdict.result) {
     case CheckResult::Pass:
     case CheckResult::Skip: return "";
-    case CheckResult::Fail: return outcome.detail;
-    case CheckResult::Crash: return path + ": loading it crashed: " + outcome.detail;
-    case CheckResult::Timeout: return path + ": loading it did not finish: " + outcome.detail;
+    case CheckResult::Fail: return verdict.detail;
+    case CheckResult::Crash:
+      return path + ": loading and starting it crashed: " + verdict.detail + why;
+    case CheckResult::Timeout:
+      return path + ": loading and starting it did not finish: " + verdict.detail + why;
   }
   return "";
 }
@@ -111,13 +149,21 @@ std::string ShellQuoted(const std::string& word) {
 std::string RerunCommand(const std::string& plugin, const ValidationCheck& check,
                          std::uint64_t seed) {
   return "ai-host validate " + ShellQuoted(plugin) + " --include " + check.name + " --seed " +
-         std::to_string(seed) + " --in-process";
+         std::to_string(seed) + " --in-process" +
+         (check.level == CheckLevel::Robustness ? " --level robustness" : "");
 }
 
-bool Passed(const std::vector<CheckReport>& reports) {
-  for (const CheckReport& report : reports) {
-    const CheckResult result = report.outcome.result;
-    if (result != CheckResult::Pass && result != CheckResult::Skip) return false;
+bool Passed(const CheckVerdict& verdict) {
+  return verdict.result == CheckResult::Pass || verdict.result == CheckResult::Skip;
+}
+
+bool Decides(const ValidationCheck& check, CheckLevel decisive) {
+  return static_cast<int>(check.level) <= static_cast<int>(decisive);
+}
+
+bool Passed(const std::vector<CheckOutcome>& outcomes, CheckLevel decisive) {
+  for (const CheckOutcome& outcome : outcomes) {
+    if (Decides(*outcome.check, decisive) && !Passed(outcome.verdict)) return false;
   }
   return true;
 }

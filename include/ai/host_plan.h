@@ -22,6 +22,13 @@
  *   and stays valid until the plan next changes (a successful set_text or apply_edits) or is
  *   destroyed; a failed change leaves them valid.
  * - Indexes count from 0.
+ * - A plan handle is valid from ai_host_plan_create until ai_host_plan_destroy. Any call with a
+ *   destroyed handle (destroying it twice included), or with a pointer the plan returned before
+ *   it was destroyed, is undefined behaviour: the library cannot tell such a handle from a live
+ *   one, so it neither detects nor reports it.
+ * - The ABI is versioned: the shared library's SONAME (libai_host_plan.so.0) and the version node
+ *   of its symbols (AI_HOST_PLAN_0) change only when a change would break a program built
+ *   against an earlier release, and never otherwise (see CHANGELOG.md).
  */
 #ifndef AI_HOST_PLAN_H
 #define AI_HOST_PLAN_H
@@ -64,7 +71,8 @@ typedef struct AI_HostError {
 /* A new, empty plan; NULL when out of memory. */
 AI_HOST_PLAN_API AI_HostPlan* ai_host_plan_create(void);
 
-/* Releases the plan and everything it returned. NULL is fine. */
+/* Releases the plan and everything it returned. NULL is fine; a plan destroyed already is not
+ * (undefined behaviour, as is any later call with it). */
 AI_HOST_PLAN_API void ai_host_plan_destroy(AI_HostPlan* plan);
 
 /* Replaces the whole plan with the skills of `plan_text`. The text is read in the canonical form

@@ -23,8 +23,8 @@ inline void PrintTo(const ValidationCheck& check, std::ostream* out) { *out << c
 namespace {
 
 using aihost::CheckContext;
-using aihost::CheckOutcome;
 using aihost::CheckResult;
+using aihost::CheckVerdict;
 using aihost::ValidationCheck;
 
 using CheckOnPlugin = std::tuple<BuiltPlugin, ValidationCheck>;
@@ -32,12 +32,12 @@ using CheckOnPlugin = std::tuple<BuiltPlugin, ValidationCheck>;
 // A fixed seed, so that a failing randomised check fails the same way again.
 constexpr std::uint64_t kSeed = 7;
 
-CheckOutcome RunCheck(const ValidationCheck& check, const CheckContext& context) {
+CheckVerdict RunCheck(const ValidationCheck& check, const CheckContext& context) {
 #if defined(_WIN32)
   return aihost::RunCheckHere(check, context);
 #else
   const aihost::RunSettings settings;
-  return aihost::RunChecks({&check}, context, settings, nullptr).front().outcome;
+  return aihost::RunChecks({&check}, context, settings, nullptr).front().verdict;
 #endif
 }
 
@@ -46,13 +46,13 @@ class ProtocolCheck : public testing::TestWithParam<CheckOnPlugin> {};
 TEST_P(ProtocolCheck, Passes) {
   const BuiltPlugin& plugin = std::get<0>(GetParam());
   const ValidationCheck& check = std::get<1>(GetParam());
-  const CheckOutcome outcome = RunCheck(check, {plugin.path, kSeed});
+  const CheckVerdict verdict = RunCheck(check, {plugin.path, kSeed});
   // The export table is read from ELF files only; tests/abi/check-exports-windows.sh reads it
   // from the DLLs.
-  if (outcome.result == CheckResult::Skip) GTEST_SKIP() << outcome.detail;
-  EXPECT_EQ(outcome.result, CheckResult::Pass)
+  if (verdict.result == CheckResult::Skip) GTEST_SKIP() << verdict.detail;
+  EXPECT_EQ(verdict.result, CheckResult::Pass)
       << check.name << " on " << plugin.configuration << ": "
-      << aihost::CheckResultName(outcome.result) << ", " << outcome.detail;
+      << aihost::CheckResultName(verdict.result) << ", " << verdict.detail;
 }
 
 std::string NameOf(const testing::TestParamInfo<CheckOnPlugin>& info) {

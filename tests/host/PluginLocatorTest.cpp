@@ -23,15 +23,22 @@ TEST(PluginLocator, FindsANameInTheInstalledTreeBeforeTheBuildTree) {
   EXPECT_EQ(locator.Resolve("turn-once"), built);
 }
 
-TEST(PluginLocator, TakesPathsAsTheyAre) {
+// A path is that file, made absolute: the system's loader would look a name without a '/' up in
+// the library search path instead.
+TEST(PluginLocator, MakesPathsAbsolute) {
   const PluginLocator locator("/opt/ai/bin/ai-host", {});
   for (const char* path : {"./libAI.so", "/x/y", "libAI.so", "plug.dll", "a/b"}) {
     EXPECT_TRUE(PluginLocator::LooksLikePath(path)) << path;
   }
+  EXPECT_FALSE(PluginLocator::LooksLikePath("lstest-once"));
+  const std::string here = fs::current_path().string();
   EXPECT_EQ(locator.Resolve("/abs/libAI.so", "/base"), "/abs/libAI.so");
   EXPECT_EQ(locator.Resolve("rel/libAI.so", "/base"), "/base/rel/libAI.so");
-  EXPECT_EQ(locator.Resolve("rel/libAI.so"), "rel/libAI.so");
-  EXPECT_FALSE(PluginLocator::LooksLikePath("lstest-once"));
+  EXPECT_EQ(locator.Resolve("libAI.so", "/base"), "/base/libAI.so");
+  EXPECT_EQ(locator.Resolve("rel/libAI.so"), here + "/rel/libAI.so");
+  EXPECT_EQ(locator.Resolve("libAI.so"), here + "/libAI.so");
+  EXPECT_EQ(locator.Resolve("./libAI.so"), here + "/libAI.so");
+  EXPECT_EQ(locator.Resolve("libAI.so", "examples"), here + "/examples/libAI.so");
 }
 
 TEST(PluginLocator, NamesEveryPathTriedWhenNothingIsThere) {

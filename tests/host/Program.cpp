@@ -1,7 +1,11 @@
 #include "host/Program.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,12 +23,39 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+void Limit(int resource, long long bytes) {
+  if (bytes < 0) return;
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(resource, &limit);
+}
+
+// In the child, before exec: standard output and the rest of the setting.
+void Apply(const ProgramSetting& setting, int outputPipe) {
+  if (setting.outputToClosedPipe) {
+    int closed[2];
+    if (pipe(closed) == 0) {
+      close(closed[0]);
+      outputPipe = closed[1];
+    }
+  }
+  if (!setting.standardOutput.empty()) {
+    outputPipe = open(setting.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  dup2(outputPipe, STDOUT_FILENO);
+  if (!setting.workingFolder.empty() && chdir(setting.workingFolder.c_str()) != 0) _exit(126);
+  for (const std::string& entry : setting.environment) putenv(strdup(entry.c_str()));
+  if (setting.ignoreSigpipe) signal(SIGPIPE, SIG_IGN);
+  if (setting.fileSizeLimit >= 0) signal(SIGXFSZ, SIG_IGN);
+  Limit(RLIMIT_FSIZE, setting.fileSizeLimit);
+  Limit(RLIMIT_AS, setting.memoryLimit);
+}
+
 }  // namespace
 
 std::vector<std::string> ProgramResult::OutLines() const { return Lines(out); }
 std::vector<std::string> ProgramResult::ErrLines() const { return Lines(err); }
 
-ProgramResult RunAiHost(const std::vector<std::string>& arguments) {
+ProgramResult RunAiHost(const std::vector<std::string>& arguments, const ProgramSetting& setting) {
   std::vector<std::string> words = {AI_HOST_PROGRAM};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -35,7 +66,7 @@ ProgramResult RunAiHost(const std::vector<std::string>& arguments) {
   if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = fork();
   if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
+    Apply(setting, out[1]);
     dup2(err[1], STDERR_FILENO);
     close(out[0]);
     close(err[0]);
@@ -48,8 +79,15 @@ ProgramResult RunAiHost(const std::vector<std::string>& arguments) {
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
+  bool signalled = false;
   while (open > 0) {
-    if (poll(fds, 2, -1) < 0) continue;
+    // Looked at every 10 ms while a signal is still to come.
+    const bool waiting = setting.signalWhen && !signalled;
+    if (waiting && setting.signalWhen()) {
+      kill(child, setting.signal);
+      signalled = true;
+    }
+    if (poll(fds, 2, waiting ? 10 : -1) < 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
@@ -66,6 +104,7 @@ ProgramResult RunAiHost(const std::vector<std::string>& arguments) {
   int status = 0;
   waitpid(child, &status, 0);
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
 }
 

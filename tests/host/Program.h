@@ -1,11 +1,13 @@
 // Runs the built ai-host as a user would, and captures what it prints and its exit status.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 struct ProgramResult {
   int exitStatus = -1;  // -1 when it did not exit normally
+  int signal = 0;       // the signal that ended it, if one did
   std::string out;
   std::string err;
 
@@ -13,7 +15,21 @@ struct ProgramResult {
   std::vector<std::string> ErrLines() const;
 };
 
-ProgramResult RunAiHost(const std::vector<std::string>& arguments);
+// How the program is started, beyond its arguments, for the tests of faults around it.
+struct ProgramSetting {
+  std::string workingFolder;             // empty: the test's own
+  std::vector<std::string> environment;  // NAME=value entries added to the test's own
+  std::string standardOutput;            // a file for standard output instead of a pipe
+  bool outputToClosedPipe = false;       // a pipe whose reader has gone before it starts
+  bool ignoreSigpipe = false;            // started with SIGPIPE ignored
+  long long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes (SIGXFSZ ignored); -1: none
+  long long memoryLimit = -1;            // RLIMIT_AS in bytes; -1: none
+  std::function<bool()> signalWhen;      // while it runs: once true, `signal` is sent to it
+  int signal = 0;
+};
+
+ProgramResult RunAiHost(const std::vector<std::string>& arguments,
+                        const ProgramSetting& setting = {});
 
 // A scratch folder of its own for a test, removed with the object.
 class ScratchFolder {

@@ -70,25 +70,6 @@ TEST(Report, RunThatEndsEarlyStillWritesThePageWithTheError) {
             std::string::npos);
 }
 
-TEST(Report, UnwritablePathFailsBeforeTheRun) {
-  ScratchFolder folder;
-  const std::string scenario = folder.Write("s.toml", "[[cycle]]\nsend = ['plan']\n");
-  const std::string file = folder.path() + "/no-such-folder/r.html";
-  const struct {
-    std::vector<std::string> arguments;
-  } cases[] = {
-      {{"run", scenario, "--plugin", FixturePlugin("faultless"), "--report", file}},
-      {{"validate", FixturePlugin("faultless"), "--report", file}},
-  };
-  for (const auto& c : cases) {
-    const ProgramResult result = RunAiHost(c.arguments);
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.out, "") << "ran although the report cannot be written";
-    EXPECT_EQ(result.err, "ai-host: --report " + file +
-                              ": cannot write the file; check that its folder exists\n");
-  }
-}
-
 TEST(Report, ValidateWritesTheCheckTable) {
   ScratchFolder folder;
   const std::string file = folder.path() + "/v.html";

@@ -89,6 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKind, RejectedScenario,
     testing::Values(
         BadScenario{"TomlSyntax", "plan = 'Kick()\n", "s.toml:1:15: TOML syntax error: "},
+        // A NUL would cut the C string the plug-in gets: refused where the scenario has it.
+        BadScenario{"NulInAPlanParameter",
+                    "plan = \"GoToPoint(\\\"1\\u0000x\\\")\"\n[[cycle]]\nsend = [\"plan\"]\n",
+                    "s.toml:1: 'plan' holds a NUL character (\\u0000) at offset 12; the plug-in "
+                    "would get the text cut there, so leave it out"},
+        BadScenario{"NulInACyclePlan",
+                    "[[cycle]]\nsend = [\"plan\"]\nplan = \"Kick(\\\"\\u0000\\\")\"\n",
+                    "s.toml:3: 'plan' in cycle 1 holds a NUL character (\\u0000) at offset 6"},
+        BadScenario{"NulInThePluginPath",
+                    "plugin = \"lib\\u0000X.so\"\n[[cycle]]\nsend = [\"plan\"]\n",
+                    "s.toml:1: 'plugin' holds a NUL character (\\u0000) at offset 3"},
         BadScenario{"TomlSyntaxLater", "plugin = \"a\"\n[[cycle]\n",
                     "s.toml:2:9: TOML syntax error: "},
         BadScenario{"UnknownTopLevelKey", "plugins = \"a\"\n[[cycle]]\nsend = [\"plan\"]\n",
@@ -166,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "[[cycle]]\nsend = [\"plan\"]\nexpect_messages = [\"IPC_MSG_GET_STATUS\", "
                     "\"IPC_MSG_PLAN\"]\n",
                     "s.toml:3: unknown message \"IPC_MSG_PLAN\" in 'expect_messages' in cycle 1; "
-                    "the plug-in sends IPC_MSG_"}));
+                    "the plug-in sends IPC_MSG_"}),
+    [](const testing::TestParamInfo<BadScenario>& info) { return info.param.name; });
 
 TEST(ScenarioLoader, ReportsFilesItCannotRead) {
   ScratchFolder folder;

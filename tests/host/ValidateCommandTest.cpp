@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,20 +34,45 @@ std::string LastLine(const ProgramResult& result) {
   return lines.empty() ? "" : lines.back();
 }
 
+// The checks a built plug-in has nothing to show for, and why.
+const struct {
+  const char* configuration;
+  const char* check;
+} kExpectedSkips[] = {
+    // It reads the plan text only on the one request that acts in a library load, so it never
+    // reads a plan that its own edit text changed.
+    {"turn-once", "own-edits-give-accepted-plan"},
+};
+
+bool SkipExpected(const std::string& configuration, const std::string& check) {
+  for (const auto& skip : kExpectedSkips) {
+    if (configuration == skip.configuration && check == skip.check) return true;
+  }
+  return false;
+}
+
 class BuiltPluginsPass : public testing::TestWithParam<BuiltPlugin> {};
 
-TEST_P(BuiltPluginsPass, EveryCheckInChildProcessesAndInProcess) {
+// Both levels: our plug-ins also keep every promise made for hosts that break a rule.
+TEST_P(BuiltPluginsPass, EveryCheckOfBothLevelsInChildProcessesAndInProcess) {
   const std::size_t checks = aihost::ValidationChecks().size();
   for (const bool inProcess : {false, true}) {
-    std::vector<std::string> arguments = {"validate", GetParam().path, "--seed", "7"};
+    std::vector<std::string> arguments = {"validate", GetParam().path, "--seed",
+                                          "7",        "--level",       "robustness"};
     if (inProcess) arguments.push_back("--in-process");
     const ProgramResult result = RunAiHost(arguments);
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
     const auto results = Results(result);
     EXPECT_EQ(results.size(), checks);
-    for (const auto& [name, outcome] : results) EXPECT_EQ(outcome, "PASS") << name;
-    EXPECT_EQ(LastLine(result), "SUCCESS: " + std::to_string(checks) +
-                                    " passed, 0 failed, 0 crashed, 0 timed out, 0 skipped");
+    std::size_t skipped = 0;
+    for (const auto& [name, outcome] : results) {
+      const bool skip = SkipExpected(GetParam().configuration, name);
+      skipped += skip ? 1 : 0;
+      EXPECT_EQ(outcome, skip ? "SKIP" : "PASS") << name;
+    }
+    EXPECT_EQ(LastLine(result), "SUCCESS: " + std::to_string(checks - skipped) +
+                                    " passed, 0 failed, 0 crashed, 0 timed out, " +
+                                    std::to_string(skipped) + " skipped");
   }
 }
 
@@ -68,13 +94,135 @@ struct KnownBad {
 
 void PrintTo(const KnownBad& bad, std::ostream* out) { *out << bad.fixture; }
 
+// Each check with a plug-in whose one fault it must catch. A fault that is not alone breaks more
+// rules than its check's; the report of each check is asserted only for the check named.
+const KnownBad kKnownBad[] = {
+    {"extra-export", "exports-only-entry-point", "FAIL",
+     "exports more than IPCProcessMsg: fixture::Helper(int)", true,
+     "Compile with hidden visibility (-fvisibility=hidden -fvisibility-inlines-hidden) and mark "
+     "only IPCProcessMsg for export, or link with a version script"},
+    {"runs-code-at-load", "no-load-time-code", "FAIL",
+     "loading or unloading runs code of the plug-in's own: a .init_array entry: "
+     "(anonymous namespace)::CountLoad()",
+     true},
+    {"never-replies", "init-replies-three", "FAIL",
+     "IPC_MSG_INIT number 1 left its reply slot unwritten; it must write 3"},
+    {"no-instance-without-reply-slot", "init-without-reply-slot", "FAIL",
+     "after IPC_MSG_INIT with null outputs, IPC_MSG_UPDATE_WORLD made no host call; the instance "
+     "should be ready",
+     true},
+    {"keeps-callback-before-init", "callback-before-init-ignored", "FAIL",
+     "with the callback sent before IPC_MSG_INIT, IPC_MSG_PLAN and IPC_MSG_UPDATE_WORLD still "
+     "called the host (first: IPC_MSG_GET_PLAN_TEXT)",
+     true},
+    {"keeps-callback-on-null", "requests-need-a-callback", "FAIL",
+     "after IPC_MSG_SET_CALLBACK with a null callback, IPC_MSG_PLAN and IPC_MSG_UPDATE_WORLD still "
+     "called the host",
+     true},
+    {"stops-after-destroy-without-instance", "destroy-twice", "FAIL",
+     "after destroying twice and starting again, IPC_MSG_UPDATE_WORLD made no host call", true},
+    {"keeps-instance-after-destroy", "requests-after-destroy-ignored", "FAIL",
+     "after IPC_MSG_DESTROY, IPC_MSG_PLAN and IPC_MSG_UPDATE_WORLD still called the host", true},
+    {"keeps-instance-on-repeated-init", "repeated-init", "FAIL",
+     "after a repeated IPC_MSG_INIT (the new instance has no callback yet), IPC_MSG_PLAN and "
+     "IPC_MSG_UPDATE_WORLD still called the host",
+     true},
+    {"answers-unknown-messages", "unknown-messages-ignored", "FAIL",
+     "message 512, which is not of this protocol, made the host call IPC_MSG_GET_PLAN_TEXT", true},
+    {"never-releases-plan-text", "plan-text-two-call-protocol", "FAIL",
+     "IPC_MSG_GET_PLAN_TEXT was called once; a request reads the plan text at most once, in two "
+     "calls",
+     true},
+    {"two-edit-texts", "one-edit-per-plan-request", "FAIL",
+     "2 IPC_MSG_EDIT_PLAN calls; a request sends at most one"},
+    {"malformed-edit-text", "edit-text-applies", "FAIL",
+     "does not apply: command 1 at offset 0: expected ', ' before the next command"},
+    {"no-answer-on-null-plan-text", "plan-request-answers-once", "FAIL",
+     "run 1, request 2 (plan text null, status 2): 0 IPC_MSG_EDIT_PLAN calls; a request whose "
+     "plan text names no skill is answered exactly once",
+     true},
+    {"answers-refused-text", "no-answer-after-refused-text", "FAIL",
+     "request 1 (plan text 'Dribble(\"1\")', status 3): 1 IPC_MSG_EDIT_PLAN call after reading a "
+     "plan text with an unknown skill name",
+     true},
+    {"logs-at-wrong-level", "plan-request-slot-rules", "FAIL", "IPC_MSG_LOG must carry the level 2",
+     true},
+    {"inserts-unknown-skill", "own-edits-give-accepted-plan", "FAIL",
+     "request 2 (status 3) refused the plan text 'Shoot(\"1\")', which the plug-in's own edit "
+     "texts made from ''",
+     true},
+    {"refuses-line-break-in-parameter", "accepted-plan-stays-accepted", "FAIL",
+     "the plug-in refused the plan text 'GoToPoint(\"\\x09\", \"\\x09\"), Kick(\"\\x09\")', though "
+     "it "
+     "accepted 'GoToPoint(\"1.5\", \"-2\"), Kick(\"10\")'",
+     true},
+    {"reads-text-after-release", "text-not-read-after-release", "CRASH",
+     "while the plug-in handled IPC_MSG_PLAN (plan text 'GoToPoint(\"1.5\", \"-2\"), "
+     "Kick(\"10\")', status 3), after its host call 2 (IPC_MSG_GET_PLAN_TEXT): it read the plan "
+     "text after the flag-0 IPC_MSG_GET_PLAN_TEXT call",
+     true},
+    {"skips-second-player-ids-call", "world-refresh-call-order", "FAIL",
+     "call 2 was IPC_MSG_GET_FLAGS, expected IPC_MSG_GET_PLAYER_IDS"},
+    {"flag-vectors-not-zeroed", "world-refresh-slot-rules", "FAIL",
+     "a flag vector was not zeroed before the host wrote it", true},
+    {"throws", "no-exception-escapes", "FAIL",
+     "an exception escaped IPCProcessMsg(IPC_MSG_PLAN): planning failed"},
+    {"asks-flags-again-on-negative-count", "hostile-negative-counts", "FAIL",
+     "with a negative flag count, the plug-in asked for the flags a second time", true},
+    {"walks-first-count", "lowered-counts", "FAIL",
+     "with the sizes 3 and 2 changed to 1 and 0 in the second call, the plug-in queried 3 and 2 "
+     "players"},
+    {"walks-one-past-allocation", "hostile-changing-counts", "FAIL",
+     "with the sizes 3 and 2 changed to 100 and 50 in the second call, the plug-in queried 4 and "
+     "3 players",
+     true},
+    // Killed by the signal, or, under a sanitizer, its exit after the report.
+    {"crashes-on-null-plan-text", "hostile-null-plan-text", "CRASH", nullptr},
+    {"aborts-on-unanswered-player", "hostile-unwritten-answers", "CRASH",
+     "after its host call 3 (IPC_MSG_GET_PLAYER)"},
+    {"breaks-on-long-plan-text", "long-plan-text", "FAIL",
+     "after very long plan texts, a world request made no host call any more"},
+    {"recurses-on-parentheses", "hostile-long-plan-text", "CRASH", nullptr, true},
+    {"stops-on-control-character", "hostile-random-plan-text", "FAIL",
+     "after random plan texts, a world request made no host call any more", true},
+    {"reentry-unsafe", "reentrant-calls-harmless", "FAIL",
+     "IPC_MSG_PLAN sent from inside the host's answer to call 1 (IPC_MSG_GET_PLAN_TEXT) of a plan "
+     "request: the request's call 3 was IPC_MSG_EDIT_PLAN text '', undisturbed IPC_MSG_EDIT_PLAN "
+     "text 'insert -1",
+     true},
+    {"leaks-every-request", "heap-returns-to-baseline", "FAIL",
+     "the heap grew in each of 3 blocks of 150 cycles", true},
+    {"keeps-every-world", "world-refresh-memory-bounded", "FAIL",
+     "the heap grew in each of 3 blocks of 150 rounds of four world refreshes without "
+     "IPC_MSG_DESTROY",
+     true},
+};
+
+const aihost::ValidationCheck& CheckNamed(const std::string& name) {
+  for (const aihost::ValidationCheck& check : aihost::ValidationChecks()) {
+    if (name == check.name) return check;
+  }
+  throw std::invalid_argument("no check " + name);
+}
+
+// A check that no fixture fails could pass everything unnoticed.
+TEST(ValidateCommand, EveryCheckHasAKnownBadPluginThatFailsIt) {
+  for (const aihost::ValidationCheck& check : aihost::ValidationChecks()) {
+    bool covered = false;
+    for (const KnownBad& bad : kKnownBad) covered = covered || check.name == std::string(bad.check);
+    EXPECT_TRUE(covered) << check.name << " has no known-bad fixture in kKnownBad";
+  }
+}
+
 class KnownBadPlugin : public testing::TestWithParam<KnownBad> {};
 
 TEST_P(KnownBadPlugin, FailsTheCheckThatCatchesItsFault) {
   const KnownBad& bad = GetParam();
-  const ProgramResult result = RunAiHost({"validate", FixturePlugin(bad.fixture), "--seed", "42"});
+  const ProgramResult result =
+      RunAiHost({"validate", FixturePlugin(bad.fixture), "--seed", "42", "--level", "robustness"});
   EXPECT_EQ(result.exitStatus, 1) << result.out;
   const auto results = Results(result);
+  ASSERT_EQ(results.count(bad.check), 1u) << result.out;
   EXPECT_EQ(results.at(bad.check), bad.result) << result.out;
   if (bad.detail != nullptr) {
     EXPECT_NE(result.out.find(bad.detail), std::string::npos) << result.out;
@@ -90,56 +238,61 @@ TEST_P(KnownBadPlugin, FailsTheCheckThatCatchesItsFault) {
   EXPECT_EQ(LastLine(result).rfind("FAILURE: ", 0), 0u) << LastLine(result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, KnownBadPlugin,
-    testing::Values(
-        KnownBad{"throws", "no-exception-escapes", "FAIL",
-                 "an exception escaped IPCProcessMsg(IPC_MSG_PLAN): planning failed"},
-        KnownBad{"two-edit-texts", "one-edit-per-plan-request", "FAIL",
-                 "2 IPC_MSG_EDIT_PLAN calls; a request sends at most one"},
-        KnownBad{"skips-second-player-ids-call", "world-refresh-call-order", "FAIL",
-                 "call 2 was IPC_MSG_GET_FLAGS, expected IPC_MSG_GET_PLAYER_IDS"},
-        // Killed by the signal, or, under a sanitizer, its exit after the report.
-        KnownBad{"crashes-on-null-plan-text", "hostile-null-plan-text", "CRASH", nullptr},
-        KnownBad{"never-replies", "init-replies-three", "FAIL",
-                 "IPC_MSG_INIT number 1 left its reply slot unwritten; it must write 3"},
-        KnownBad{"malformed-edit-text", "edit-text-applies", "FAIL",
-                 "does not apply: command 1 at offset 0: expected ', ' before the next command"},
-        KnownBad{"no-answer-on-null-plan-text", "plan-request-answers-once", "FAIL",
-                 "run 1, request 2 (plan text null, status 2): 0 IPC_MSG_EDIT_PLAN calls; a "
-                 "request whose plan text names no skill is answered exactly once",
-                 true},
-        KnownBad{"answers-refused-text", "no-answer-after-refused-text", "FAIL",
-                 "request 1 (plan text 'Dribble(\"1\")', status 3): 1 IPC_MSG_EDIT_PLAN call after "
-                 "reading a plan text with an unknown skill name",
-                 true},
-        KnownBad{"reads-text-after-release", "text-not-read-after-release", "CRASH",
-                 "while the plug-in handled IPC_MSG_PLAN (plan text 'GoToPoint(\"1.5\", \"-2\"), "
-                 "Kick(\"10\")', status 3), after its host call 2 (IPC_MSG_GET_PLAN_TEXT): it read "
-                 "the plan text after the flag-0 "
-                 "IPC_MSG_GET_PLAN_TEXT call",
-                 true},
-        KnownBad{"leaks-every-request", "heap-returns-to-baseline", "FAIL",
-                 "the heap grew in each of 3 blocks of 150 cycles", true},
-        KnownBad{"runs-code-at-load", "no-load-time-code", "FAIL",
-                 "loading or unloading runs code of the plug-in's own: a .init_array entry: "
-                 "(anonymous namespace)::CountLoad()",
-                 true},
-        KnownBad{"reentry-unsafe", "reentrant-calls-harmless", "FAIL",
-                 "IPC_MSG_PLAN sent from inside the host's answer to call 1 "
-                 "(IPC_MSG_GET_PLAN_TEXT) of a plan request: the request's call 3 was "
-                 "IPC_MSG_EDIT_PLAN text '', undisturbed IPC_MSG_EDIT_PLAN text 'insert -1",
-                 true},
-        KnownBad{"extra-export", "exports-only-entry-point", "FAIL",
-                 "exports more than IPCProcessMsg: fixture::Helper(int)", true,
-                 "Compile with hidden visibility (-fvisibility=hidden "
-                 "-fvisibility-inlines-hidden) and mark only IPCProcessMsg for export, or link "
-                 "with a version script"}),
-    [](const testing::TestParamInfo<KnownBad>& info) {
-      std::string name = info.param.fixture;
-      for (char& c : name) c = c == '-' ? '_' : c;
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Fixtures, KnownBadPlugin, testing::ValuesIn(kKnownBad),
+                         [](const testing::TestParamInfo<KnownBad>& info) {
+                           std::string name = info.param.fixture;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
+
+// A plug-in that keeps the protocol but not a robustness promise gets SUCCESS by default, with
+// the failure reported and said not to count.
+TEST(ValidateCommand, RobustnessFailuresAreReportedOnlyUnlessTheLevelAsks) {
+  const std::string plugin = FixturePlugin("reentry-unsafe");
+  const ProgramResult lenient = RunAiHost({"validate", plugin, "--seed", "1"});
+  EXPECT_EQ(lenient.exitStatus, 0) << lenient.out;
+  EXPECT_EQ(Results(lenient)["reentrant-calls-harmless"], "FAIL") << lenient.out;
+  EXPECT_EQ(LastLine(lenient),
+            "SUCCESS: " + std::to_string(aihost::ValidationChecks().size() - 1) +
+                " passed, 1 failed, 0 crashed, 0 timed out, 0 skipped; 1 robustness check did not "
+                "pass, reported only (--level robustness makes them count)");
+  EXPECT_NE(lenient.out.find("to rerun: ai-host validate " + plugin +
+                             " --include reentrant-calls-harmless --seed 1 --in-process --level "
+                             "robustness"),
+            std::string::npos)
+      << lenient.out;
+  const ProgramResult json = RunAiHost({"validate", plugin, "--seed", "1", "--json"});
+  EXPECT_EQ(json.exitStatus, 0);
+  EXPECT_NE(json.out.find(R"("level":"contract")"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find(R"("reported_only":1,"result":"SUCCESS"})"), std::string::npos)
+      << json.out;
+  // A contract failure fails the run at either level.
+  for (const char* level : {"contract", "robustness"}) {
+    const ProgramResult strict =
+        RunAiHost({"validate", FixturePlugin("never-replies"), "--level", level});
+    EXPECT_EQ(strict.exitStatus, 1) << level;
+  }
+}
+
+// Parallel or not, the report is the same, in the order of the list.
+TEST(ValidateCommand, JobsChangeNothingButTheHeading) {
+  const std::string plugin = FixturePlugin("throws");
+  std::vector<std::string> reports;
+  for (const char* jobs : {"1", "4", "16"}) {
+    const ProgramResult result = RunAiHost({"validate", plugin, "--seed", "3", "--jobs", jobs});
+    EXPECT_EQ(result.exitStatus, 1);
+    auto lines = result.OutLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(std::string(", ") + jobs + " at a time)"), std::string::npos)
+        << lines[0];
+    lines.erase(lines.begin());
+    std::string report;
+    for (const std::string& line : lines) report += line + "\n";
+    reports.push_back(report);
+  }
+  EXPECT_EQ(reports[1], reports[0]);
+  EXPECT_EQ(reports[2], reports[0]);
+}
 
 TEST(ValidateCommand, TheFaultlessFixturePassesSoEachFaultAloneFails) {
   const ProgramResult result = RunAiHost({"validate", FixturePlugin("faultless")});
@@ -243,7 +396,7 @@ TEST(ValidateCommand, JsonReportForCi) {
       << json;
   EXPECT_NE(
       json.find(
-          R"("passed":1,"failed":1,"crashed":0,"timed_out":0,"skipped":0,"result":"FAILURE"})"),
+          R"("passed":1,"failed":1,"crashed":0,"timed_out":0,"skipped":0,"reported_only":0,"result":"FAILURE"})"),
       std::string::npos)
       << json;
 }
@@ -251,7 +404,21 @@ TEST(ValidateCommand, JsonReportForCi) {
 TEST(ValidateCommand, ListsAndSelectsChecksByName) {
   const ProgramResult all = RunAiHost({"validate", "--list"});
   EXPECT_EQ(all.exitStatus, 0);
-  EXPECT_EQ(all.OutLines().size(), aihost::ValidationChecks().size());
+  ASSERT_EQ(all.OutLines().size(), aihost::ValidationChecks().size());
+  std::vector<std::string> robustness;
+  for (const std::string& line : all.OutLines()) {
+    const std::string mark = " [robustness]";
+    if (line.size() > mark.size() &&
+        line.compare(line.size() - mark.size(), mark.size(), mark) == 0)
+      robustness.push_back(line.substr(0, line.find(' ')));
+  }
+  EXPECT_EQ(robustness,
+            (std::vector<std::string>{"hostile-changing-counts", "hostile-long-plan-text",
+                                      "hostile-random-plan-text", "reentrant-calls-harmless"}));
+  const ProgramResult json =
+      RunAiHost({"validate", "--list", "--json", "--include", "reentrant-*"});
+  EXPECT_NE(json.out.find(R"("randomised":false,"level":"robustness"})"), std::string::npos)
+      << json.out;
   const ProgramResult hostile =
       RunAiHost({"validate", "--list", "--include", "hostile-*", "--exclude", "*-counts"});
   std::vector<std::string> names;
@@ -260,6 +427,7 @@ TEST(ValidateCommand, ListsAndSelectsChecksByName) {
   EXPECT_EQ(names,
             (std::vector<std::string>{"hostile-null-plan-text", "hostile-unwritten-answers",
                                       "hostile-long-plan-text", "hostile-random-plan-text"}));
+  EXPECT_EQ(CheckNamed("hostile-changing-counts").level, aihost::CheckLevel::Robustness);
 }
 
 TEST(ValidateCommand, RefusesWhatCannotRun) {
@@ -290,6 +458,17 @@ TEST(ValidateCommand, RefusesWhatCannotRun) {
       {{"validate", FixturePlugin("no-entry-point")},
        1,
        ": no IPCProcessMsg exported (is this a plug-in of this protocol?)"},
+      // A library that crashes or hangs as it starts is one error, not one for each check.
+      {{"validate", FixturePlugin("crashes-in-init")},
+       1,
+       ": loading and starting it crashed: killed by signal 6 (Aborted) while the plug-in handled "
+       "IPC_MSG_INIT (every check but exports-only-entry-point and no-load-time-code needs"},
+      {{"validate", FixturePlugin("hangs-in-init"), "--timeout", "0.2"},
+       1,
+       ": loading and starting it did not finish: no result within 0.2 s; the child process was "
+       "killed while the plug-in handled IPC_MSG_INIT"},
+      {{"validate", "lstest-once", "--jobs", "0"}, 2, "--jobs"},
+      {{"validate", "lstest-once", "--level", "strict"}, 2, "--level"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = RunAiHost(c.arguments);

@@ -15,7 +15,8 @@
 # consumed), AI_CONSUMER_STATUS (the status it acts on), AI_HAS_HOST and
 # AI_HAS_EXAMPLES (0 or 1), CONSUMER_SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM, TOOLCHAIN_FILE
 # (empty for a native build), CXX_COMPILER, CXX_FLAGS, C_COMPILER, C_FLAGS, EXE_LINKER_FLAGS,
-# WARNINGS_AS_ERRORS, PKG_CONFIG (empty to skip that check), MISSING_COMPONENT_SOURCE_DIR.
+# WARNINGS_AS_ERRORS, PKG_CONFIG (empty to skip that check), MISSING_COMPONENT_SOURCE_DIR,
+# HARDENING_CHECK (the script that reads the installed files' hardening; empty to skip it).
 cmake_minimum_required(VERSION 3.25)
 
 function(run what)
@@ -86,6 +87,13 @@ endif()
 if(AI_HAS_HOST)
   expect_file("${prefix}/bin/ai-host")
 endif()
+if(HARDENING_CHECK)
+  file(GLOB installed_files "${prefix}/lib/ai/*/libAI.so" "${prefix}/lib/libai_host_plan.so.*.*")
+  if(AI_HAS_HOST)
+    list(APPEND installed_files "${prefix}/bin/ai-host")
+  endif()
+  run("the hardening of the installed files" "${HARDENING_CHECK}" ${installed_files})
+endif()
 if(AI_HAS_EXAMPLES)
   file(GLOB examples "${prefix}/share/ai/examples/*.toml")
   if(NOT examples)
@@ -131,8 +139,17 @@ if(NOT names_moved_plugin)
   message(FATAL_ERROR "the consumer did not load the plug-in of the moved tree")
 endif()
 
-# The installed ai-host finds a configuration by name in the tree it was installed with.
+# The installed ai-host offers exactly the configurations installed with it, never a test-only
+# one; and it finds a configuration by name in the tree it was installed with.
 if(AI_HAS_HOST AND examples)
+  run("the installed ai-host's help" "${prefix}/bin/ai-host" run --help)
+  set(offered ${plugins})
+  list(REMOVE_ITEM offered host-check)
+  list(JOIN offered ", " offered)
+  string(FIND "${run_output}" "Configurations: ${offered}.\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the installed ai-host does not offer exactly ${offered}:\n${run_output}")
+  endif()
   list(GET examples 0 example)
   run("the installed ai-host" "${prefix}/bin/ai-host" run "${example}" --plugin "${consumed_plugin}")
   names_moved_plugin("${run_output}")

@@ -205,7 +205,7 @@ void WorldRefreshSlotRules(const CheckContext& context) {
 
 }  // namespace
 
-std::vector<ValidationCheck> WorldRefreshChecks() {
+std::vector<ValidationCheck> PluginWorldRefreshChecks() {
   return {
       {"world-refresh-call-order",
        "a refresh asks for the player ids twice, each player (own team first), then the flags "

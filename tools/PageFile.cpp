@@ -1,0 +1,94 @@
+#include "PageFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "host/system/RegularFile.h"
+
+namespace aihost {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string WhyNotAFolder(const fs::path& folder) {
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (fs::is_directory(status)) return {};
+  if (status.type() == fs::file_type::not_found) {
+    return "its folder " + folder.string() + " does not exist";
+  }
+  if (error) return "its folder " + folder.string() + ": " + WhyNotARegularFile(folder);
+  return folder.string() + " is not a folder";
+}
+
+// Why an existing `target` cannot be replaced by a page; empty when it can, or is not there.
+std::string WhyNotReplaceable(const fs::path& target) {
+  std::error_code error;
+  const fs::file_status status = fs::status(target, error);
+  if (status.type() == fs::file_type::not_found) return {};
+  return WhyNotARegularFile(target);
+}
+
+fs::path TemporaryBeside(const fs::path& target) {
+  std::random_device random;
+  return target.parent_path() /
+         ("." + target.filename().string() + "." + std::to_string(random()) + ".tmp");
+}
+
+void RemoveQuietly(const fs::path& file) {
+  std::error_code ignored;
+  fs::remove(file, ignored);
+}
+
+// The file to replace: `path` made absolute, and through a symlink to an existing page the page
+// itself, so that the page is renamed over rather than the link.
+fs::path TargetOf(const std::string& path) {
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(path, error)) && fs::is_regular_file(path, error)) {
+    const fs::path page = fs::canonical(path, error);
+    if (!error) return page;
+  }
+  const fs::path absolute = fs::absolute(path, error);
+  return error ? fs::path(path) : absolute;
+}
+
+}  // namespace
+
+PageFile::PageFile(const std::string& path) : target_(TargetOf(path).string()) {
+  std::string why = WhyNotReplaceable(target_);
+  if (why.empty()) why = WhyNotAFolder(fs::path(target_).parent_path());
+  if (!why.empty()) throw FileError(why);
+  temporary_ = TemporaryBeside(target_).string();
+  errno = 0;
+  file_.reset(std::fopen(temporary_.c_str(), "wb"));
+  if (!file_) throw FileError("cannot create a file in its folder: " + ErrnoText(errno));
+  buffer_ = std::make_unique<CheckedFileBuffer>(file_.get());
+  stream_.rdbuf(buffer_.get());
+}
+
+PageFile::~PageFile() {
+  if (temporary_.empty()) return;
+  file_.reset();
+  RemoveQuietly(temporary_);
+}
+
+void PageFile::Commit() {
+  stream_.flush();
+  errno = 0;
+  const int writeError = buffer_->error();
+  const bool closed = std::fclose(file_.release()) == 0;
+  const int closeError = errno;
+  if (writeError != 0 || !closed) {
+    throw FileError("writing the file failed: " +
+                    ErrnoText(writeError != 0 ? writeError : closeError));
+  }
+  std::error_code error;
+  fs::rename(temporary_, target_, error);
+  if (error) throw FileError("cannot put the page in place: " + error.message());
+  temporary_.clear();
+}
+
+}  // namespace aihost
