@@ -76,7 +76,7 @@ void ThreadSafeHost(int message, const void* inputs, const void* outputs) {
 
 using TwoThreads = EveryPluginTest;
 
-TEST_P(TwoThreads, ACallWhileTheOtherThreadIsInsideDoesNothingAndEveryOtherIsAnsweredInFull) {
+TEST_P(TwoThreads, ACallFromASecondThreadDoesNothingAndEveryCallThatGetsInIsAnswered) {
   if (!session) return;
   SeenHere seen;
   session->Init();
