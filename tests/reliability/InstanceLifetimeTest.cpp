@@ -40,7 +40,6 @@ void JumpingHostCallback(int message, const void* inputs, const void* outputs) {
 class InstanceLifetime : public EveryPluginTest {
  protected:
   void SetUp() override {
-    AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS();
     EveryPluginTest::SetUp();
     host.script = LargeWorld();
   }
