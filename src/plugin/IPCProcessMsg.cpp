@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "ai/ipc.h"
+#include "hostcall/HostCall.h"
 #include "plugin/CPlugin.h"
 #include "plugin/CurrentPlugin.h"
 #include "plugin/EntryGate.h"
-#include "plugin/HostCall.h"
 #include "strategy/PlanningRequest.h"
 #include "world/WorldRefresh.h"
 
@@ -123,7 +123,7 @@ CPlugin* ReadyPlugin() noexcept {
 
 void Plan(CPlugin& plugin) {
   RunningRequest request(plugin);
-  HandlePlanningRequest(plugin);
+  HandlePlanningRequest(plugin.World());
 }
 
 void UpdateWorld(CPlugin& plugin) {
