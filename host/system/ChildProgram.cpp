@@ -1,0 +1,135 @@
+#include "host/system/ChildProgram.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+namespace aihost {
+namespace {
+
+std::string Quoted(const std::string& word) {
+  if (!word.empty() && word.find_first_of(" \t\n\v\"") == std::string::npos) return word;
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes are literal unless a quote follows them: then each is doubled.
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
+
+std::string LastError(const std::string& what) {
+  return what + ": Windows error " + std::to_string(GetLastError());
+}
+
+// Reads the pipe until every writer has closed it.
+void ReadAll(HANDLE pipe, std::string& into) {
+  char buffer[4096];
+  DWORD n = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) into.append(buffer, n);
+}
+
+DWORD WaitMilliseconds(std::chrono::milliseconds timeout) {
+  if (timeout.count() >= static_cast<long long>(INFINITE)) return INFINITE;
+  return static_cast<DWORD>(std::max<long long>(0, timeout.count()));
+}
+
+// Starts the program with its standard output (and maybe standard error) on `output`, which
+// it inherits; the caller closes the handles in `started`.
+bool Start(const ProgramRun& run, HANDLE output, PROCESS_INFORMATION& started, std::string& why) {
+  std::vector<std::string> words{run.program};
+  words.insert(words.end(), run.arguments.begin(), run.arguments.end());
+  std::string line = CommandLine(words);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = output;
+  startup.hStdError = run.mergeStandardError ? output : GetStdHandle(STD_ERROR_HANDLE);
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  if (CreateProcessA(run.program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                     &startup, &started)) {
+    return true;
+  }
+  why = LastError("cannot start " + run.program);
+  return false;
+}
+
+}  // namespace
+
+std::string CommandLine(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) line += (line.empty() ? "" : " ") + Quoted(word);
+  return line;
+}
+
+ProgramEnding RunProgram(const ProgramRun& run) {
+  ProgramEnding ending;
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+    ending.error = LastError("cannot make a pipe");
+    return ending;
+  }
+  // Only the child inherits the write end; the read end stays here.
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  PROCESS_INFORMATION started{};
+  const bool ok = Start(run, writeEnd, started, ending.error);
+  CloseHandle(writeEnd);
+  if (!ok) {
+    CloseHandle(readEnd);
+    return ending;
+  }
+  CloseHandle(started.hThread);
+  std::thread reader([&] { ReadAll(readEnd, ending.output); });
+  if (WaitForSingleObject(started.hProcess, WaitMilliseconds(run.timeout)) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    GetExitCodeProcess(started.hProcess, &code);
+    ending.how = ProgramEnding::How::Exited;
+    ending.code = code;
+  } else {
+    TerminateProcess(started.hProcess, 1);
+    WaitForSingleObject(started.hProcess, INFINITE);
+    ending.how = ProgramEnding::How::TimedOut;
+  }
+  reader.join();
+  CloseHandle(readEnd);
+  CloseHandle(started.hProcess);
+  return ending;
+}
+
+std::string CrashText(std::uint32_t code) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
+  switch (code) {
+    case 3: return "abort (exit code 3)";
+    case 0xC0000005: return std::string("an access violation (") + hex + ")";
+    case 0xC00000FD: return std::string("a stack overflow (") + hex + ")";
+    case 0xC000001D: return std::string("an illegal instruction (") + hex + ")";
+    case 0xC0000094: return std::string("an integer division by zero (") + hex + ")";
+    case 0xC0000409: return std::string("a fast fail, such as a detected buffer overrun (") + hex + ")";
+    default: break;
+  }
+  if (code >= 0xC0000000u) return std::string("exception ") + hex;
+  return "";
+}
+
+std::string ThisProgram() {
+  char path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+}
+
+}  // namespace aihost
