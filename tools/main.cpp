@@ -79,6 +79,9 @@ int Main(int argc, char** argv) {
   using namespace aihost;
   const PluginLocator locator = PluginLocator::ForThisProgram(KnownConfigurations());
   CLI::App app{"", "ai-host"};
+  // Options are --words on every system; "/..." is a path (as Wine and MSYS give them), never a
+  // Windows-style option. Set before the commands are added, which take it over.
+  app.allow_windows_style_options(false);
   Describe(app);
   RunOptions run;
   TestOptions test;
