@@ -51,7 +51,8 @@ PluginLocator PluginLocator::ForThisProgram(std::vector<std::string> configurati
   wchar_t file[32768];
   const DWORD length = GetModuleFileNameW(nullptr, file, sizeof file / sizeof file[0]);
   fs::path program = std::wstring(file, length);
-  if (length == 0 || length >= sizeof file / sizeof file[0]) error.assign(1, std::system_category());
+  if (length == 0 || length >= sizeof file / sizeof file[0])
+    error.assign(1, std::system_category());
 #else
   fs::path program = fs::read_symlink("/proc/self/exe", error);
 #endif

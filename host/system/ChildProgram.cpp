@@ -119,7 +119,8 @@ std::string CrashText(std::uint32_t code) {
     case 0xC00000FD: return std::string("a stack overflow (") + hex + ")";
     case 0xC000001D: return std::string("an illegal instruction (") + hex + ")";
     case 0xC0000094: return std::string("an integer division by zero (") + hex + ")";
-    case 0xC0000409: return std::string("a fast fail, such as a detected buffer overrun (") + hex + ")";
+    case 0xC0000409:
+      return std::string("a fast fail, such as a detected buffer overrun (") + hex + ")";
     default: break;
   }
   if (code >= 0xC0000000u) return std::string("exception ") + hex;

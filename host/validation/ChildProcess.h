@@ -43,7 +43,7 @@ CheckVerdict RunInChildProcess(const std::function<CheckVerdict()>& work,
 // Runs each piece of work as RunInChildProcess does, in up to `jobs` child processes at the same
 // time (1 to kInFlightSlots), and hands each verdict to `onVerdict` with the index of its work,
 // in the order of `work`: each as soon as it and every one before it are done.
-void RunInChildProcesses(const std::vector<std::function<CheckVerdict()>>& work, std::size_t jobs,
+void RunInChildProcesses(const std::vector<std::function<CheckVerdict()> >& work, std::size_t jobs,
                          std::chrono::milliseconds timeout,
                          const std::function<void(std::size_t, CheckVerdict)>& onVerdict);
 

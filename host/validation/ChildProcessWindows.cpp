@@ -1,3 +1,6 @@
+// ChildProcess.h on Windows: each check in this program started again (CreateProcess).
+#include "host/validation/ChildProcess.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -11,7 +14,6 @@
 
 #include "host/system/ChildProgram.h"
 #include "host/trace/TraceValue.h"
-#include "host/validation/ChildProcess.h"
 #include "host/validation/InFlight.h"
 
 namespace aihost {
@@ -65,8 +67,8 @@ CheckVerdict RunOne(const std::string& program, const std::string& name,
                     const CheckContext& context, std::chrono::milliseconds timeout) {
   ProgramRun run;
   run.program = program;
-  run.arguments = {"validate",         context.pluginPath, "--child-check", name, "--seed",
-                   std::to_string(context.seed)};
+  run.arguments = {"validate", context.pluginPath, "--child-check",
+                   name,       "--seed",           std::to_string(context.seed)};
   run.timeout = timeout;
   return VerdictOf(RunProgram(run), timeout);
 }
@@ -89,8 +91,8 @@ void RunInChildPrograms(const std::vector<std::string>& names, const CheckContex
   std::size_t next = 0;
   for (std::size_t handedOver = 0; handedOver < names.size(); ++handedOver) {
     while (next < names.size() && running.size() < jobs) {
-      running.push_back(std::async(std::launch::async, RunOne, program, names[next], context,
-                                   timeout));
+      running.push_back(
+          std::async(std::launch::async, RunOne, program, names[next], context, timeout));
       ++next;
     }
     CheckVerdict verdict = running.front().get();
@@ -115,8 +117,8 @@ int ReportToParent(const std::function<CheckVerdict()>& work) {
   const std::string message = Encode(VerdictOfWork(work));
   std::fflush(nullptr);
   DWORD written = 0;
-  const bool sent = WriteFile(parent, message.data(), static_cast<DWORD>(message.size()), &written,
-                              nullptr) != 0;
+  const bool sent =
+      WriteFile(parent, message.data(), static_cast<DWORD>(message.size()), &written, nullptr) != 0;
   CloseHandle(parent);
   return sent && written == message.size() ? 0 : 1;
 }

@@ -86,7 +86,7 @@ std::vector<CheckOutcome> RunChecks(const std::vector<const ValidationCheck*>& c
   for (const ValidationCheck* check : checks) names.emplace_back(check->name);
   RunInChildPrograms(names, context, settings.jobs, settings.timeout, onVerdict);
 #else
-  std::vector<std::function<CheckVerdict()>> work;
+  std::vector<std::function<CheckVerdict()> > work;
   for (const ValidationCheck* check : checks) {
     work.emplace_back([check, &context] { return RunCheckHere(*check, context); });
   }
