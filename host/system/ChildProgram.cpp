@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 namespace aihost {
@@ -43,9 +44,20 @@ DWORD WaitMilliseconds(std::chrono::milliseconds timeout) {
   return static_cast<DWORD>(std::max<long long>(0, timeout.count()));
 }
 
-// Starts the program with its standard output (and maybe standard error) on `output`, which
-// it inherits; the caller closes the handles in `started`.
+// Starts the program with its standard output (and maybe standard error) on `output`; the
+// caller closes the handles in `started`. Children start one at a time, and the only inheritable
+// handle of ours is made for the child being started and closed at once: otherwise a child
+// started meanwhile by another thread would inherit the pipe too, and its reader would wait for
+// that other child to end before it saw the end of the pipe.
 bool Start(const ProgramRun& run, HANDLE output, PROCESS_INFORMATION& started, std::string& why) {
+  static std::mutex starting;
+  const std::lock_guard<std::mutex> one(starting);
+  HANDLE inherited = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), output, GetCurrentProcess(), &inherited, 0, TRUE,
+                       DUPLICATE_SAME_ACCESS)) {
+    why = LastError("cannot hand a pipe to a child");
+    return false;
+  }
   std::vector<std::string> words{run.program};
   words.insert(words.end(), run.arguments.begin(), run.arguments.end());
   std::string line = CommandLine(words);
@@ -53,17 +65,16 @@ bool Start(const ProgramRun& run, HANDLE output, PROCESS_INFORMATION& started, s
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = output;
-  startup.hStdError = run.mergeStandardError ? output : GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdOutput = inherited;
+  startup.hStdError = run.mergeStandardError ? inherited : GetStdHandle(STD_ERROR_HANDLE);
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  if (CreateProcessA(run.program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                     &startup, &started)) {
-    return true;
-  }
-  why = LastError("cannot start " + run.program);
-  return false;
+  const bool ok = CreateProcessA(run.program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                 nullptr, nullptr, &startup, &started) != 0;
+  if (!ok) why = LastError("cannot start " + run.program);
+  CloseHandle(inherited);
+  return ok;
 }
 
 }  // namespace
@@ -76,15 +87,12 @@ std::string CommandLine(const std::vector<std::string>& words) {
 
 ProgramEnding RunProgram(const ProgramRun& run) {
   ProgramEnding ending;
-  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+  if (!CreatePipe(&readEnd, &writeEnd, nullptr, 0)) {
     ending.error = LastError("cannot make a pipe");
     return ending;
   }
-  // Only the child inherits the write end; the read end stays here.
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
   PROCESS_INFORMATION started{};
   const bool ok = Start(run, writeEnd, started, ending.error);
   CloseHandle(writeEnd);
