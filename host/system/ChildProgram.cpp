@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <mutex>
 #include <thread>
 
 namespace aihost {
@@ -44,36 +43,79 @@ DWORD WaitMilliseconds(std::chrono::milliseconds timeout) {
   return static_cast<DWORD>(std::max<long long>(0, timeout.count()));
 }
 
-// Starts the program with its standard output (and maybe standard error) on `output`; the
-// caller closes the handles in `started`. Children start one at a time, and the only inheritable
-// handle of ours is made for the child being started and closed at once: otherwise a child
-// started meanwhile by another thread would inherit the pipe too, and its reader would wait for
-// that other child to end before it saw the end of the pipe.
-bool Start(const ProgramRun& run, HANDLE output, PROCESS_INFORMATION& started, std::string& why) {
-  static std::mutex starting;
-  const std::lock_guard<std::mutex> one(starting);
-  HANDLE inherited = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), output, GetCurrentProcess(), &inherited, 0, TRUE,
+// An inheritable copy of `handle`, or null when there is none to copy.
+HANDLE Inheritable(HANDLE handle) {
+  HANDLE copy = nullptr;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
                        DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return copy;
+}
+
+// The standard handles a child gets, as inheritable copies it is told to inherit and nothing
+// else (PROC_THREAD_ATTRIBUTE_HANDLE_LIST): a child that another thread starts meanwhile must not
+// inherit this one's pipe, or the reader of this pipe would wait for that child to end too.
+struct ChildHandles {
+  HANDLE handles[3] = {nullptr, nullptr, nullptr};
+  std::vector<char> storage;
+  LPPROC_THREAD_ATTRIBUTE_LIST attributes = nullptr;
+
+  ChildHandles(HANDLE output, bool mergeStandardError) {
+    handles[0] = Inheritable(GetStdHandle(STD_INPUT_HANDLE));
+    handles[1] = Inheritable(output);
+    handles[2] = mergeStandardError ? nullptr : Inheritable(GetStdHandle(STD_ERROR_HANDLE));
+    HANDLE listed[3];
+    DWORD count = 0;
+    for (const HANDLE handle : handles) {
+      if (handle != nullptr) listed[count++] = handle;
+    }
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage.resize(size);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+    if (InitializeProcThreadAttributeList(list, 1, 0, &size) &&
+        UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, listed,
+                                  count * sizeof(HANDLE), nullptr, nullptr)) {
+      attributes = list;
+    }
+  }
+  ~ChildHandles() {
+    if (attributes != nullptr) DeleteProcThreadAttributeList(attributes);
+    for (const HANDLE handle : handles) {
+      if (handle != nullptr) CloseHandle(handle);
+    }
+  }
+  ChildHandles(const ChildHandles&) = delete;
+  ChildHandles& operator=(const ChildHandles&) = delete;
+};
+
+// Starts the program with its standard output (and maybe standard error) on `output`; the
+// caller closes the handles in `started`.
+bool Start(const ProgramRun& run, HANDLE output, PROCESS_INFORMATION& started, std::string& why) {
+  const ChildHandles handles(output, run.mergeStandardError);
+  if (handles.handles[1] == nullptr) {
     why = LastError("cannot hand a pipe to a child");
     return false;
   }
   std::vector<std::string> words{run.program};
   words.insert(words.end(), run.arguments.begin(), run.arguments.end());
   std::string line = CommandLine(words);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = inherited;
-  startup.hStdError = run.mergeStandardError ? inherited : GetStdHandle(STD_ERROR_HANDLE);
+  STARTUPINFOEXA startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = handles.handles[0];
+  startup.StartupInfo.hStdOutput = handles.handles[1];
+  startup.StartupInfo.hStdError = run.mergeStandardError ? handles.handles[1] : handles.handles[2];
+  startup.lpAttributeList = handles.attributes;
+  const DWORD flags = handles.attributes != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0;
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  const bool ok = CreateProcessA(run.program.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                 nullptr, nullptr, &startup, &started) != 0;
+  const bool ok = CreateProcessA(run.program.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                                 nullptr, nullptr, &startup.StartupInfo, &started) != 0;
   if (!ok) why = LastError("cannot start " + run.program);
-  CloseHandle(inherited);
   return ok;
 }
 
