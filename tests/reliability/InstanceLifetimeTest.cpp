@@ -99,7 +99,7 @@ TEST_P(InstanceLifetime, RetiredMidRequestIsDeletedAtItsEnd) {
 // memory, and nothing more: its instance, whether a nested DESTROY retired it before the jump or
 // the host destroys it after, is deleted with its world once the plug-in notices the jump, at the
 // next message. The jump comes at the request's last host call, when it holds its whole plan.
-TEST_P(InstanceLifetime, APlanningRequestLeftByAJumpLosesOnlyItsOwnMemory) {
+TEST_P(InstanceLifetime, RequestLeftByAJumpLosesOnlyItsOwn) {
   if (!faultinjection::LiveTrackingAvailable()) {
     GTEST_SKIP() << "counts live blocks, which this build cannot; the jump's loss is by design";
   }

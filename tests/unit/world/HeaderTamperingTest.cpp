@@ -54,7 +54,7 @@ std::vector<void*> Targets(const CallRecord& call, const HeaderWrite& t) {
 
 class HeaderTampering : public InProcessWorld, public testing::WithParamInterface<HeaderWrite> {};
 
-TEST_P(HeaderTampering, LeavesTheWorldTheHostWroteAndNothingIsCalledThroughTheHeader) {
+TEST_P(HeaderTampering, KeepsHostsWorldCallsNothingThroughIt) {
   const VectorValue a7 = {1.0, 2.0, 3.0, 4};
   const VectorValue b7 = {5.0, 6.0, 7.0, 8};
   const VectorValue a4 = {-1.0, -2.0, -3.0, -4};
@@ -103,7 +103,7 @@ TEST_P(HeaderTampering, LeavesTheWorldTheHostWroteAndNothingIsCalledThroughTheHe
   EXPECT_EQ(genuineBeforeTheHost, GetParam().message == IPC_MSG_GET_FLAGS ? 4 : 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, HeaderTampering, testing::ValuesIn(kHeaderWrites),
+INSTANTIATE_TEST_SUITE_P(, HeaderTampering, testing::ValuesIn(kHeaderWrites),
                          [](const testing::TestParamInfo<HeaderWrite>& info) {
                            return info.param.name;
                          });
