@@ -94,7 +94,7 @@ class FuzzedHost {
       case IPC_MSG_EDIT_PLAN: TakeEdit(inputs); break;
       case IPC_MSG_GET_PLAN_TEXT: AnswerPlanText(inputs, outputs); break;
       case IPC_MSG_GET_STATUS:
-        if (!Hostile()) aihost::WriteInt(aihost::SlotAt(outputs, 0), input_.ConsumeIntegral<std::int32_t>());
+        if (!Hostile()) aihost::WriteInt(aihost::SlotAt(outputs, 0), input_.ConsumeIntegralInRange(-9, 9));
         break;
       case IPC_MSG_GET_PLAYER_IDS: AnswerPlayerIds(outputs); break;
       case IPC_MSG_GET_PLAYER: AnswerPlayer(outputs); break;
