@@ -11,7 +11,9 @@
 // the protocol (the input's first choice) gets a complete run with every check passed.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <regex>
@@ -32,23 +34,55 @@ namespace {
 
 using fuzzcheck::Require;
 
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// "PASS name: reason": the verdict lines, most of what host-check logs, read without a regex,
+// which would take most of the fuzzer's time.
+bool VerdictLine(const std::string& rest) {
+  if (!StartsWith(rest, "PASS ") && !StartsWith(rest, "FAIL ") && !StartsWith(rest, "WARN ")) {
+    return false;
+  }
+  std::size_t at = 5;
+  while (at < rest.size() && (std::islower(static_cast<unsigned char>(rest[at])) ||
+                              std::isdigit(static_cast<unsigned char>(rest[at])) || rest[at] == '-')) {
+    ++at;
+  }
+  return at > 5 && rest.compare(at, 2, ": ") == 0 && rest.size() > at + 2;
+}
+
 // Every form of line host-check logs (docs/host-check.md, "Reading the log").
 bool WellFormed(const std::string& line) {
-  static const std::regex forms(
-      "host-check: ("
-      "(PASS|FAIL|WARN) [a-z0-9-]+: .+"
-      "|after [^:]+: [0-9]+ PASS, [0-9]+ FAIL, [0-9]+ WARN, [0-9]+ not run yet"
+  static const std::regex others(
+      "(after [^:]+: [0-9]+ PASS, [0-9]+ FAIL, [0-9]+ WARN, [0-9]+ not run yet"
       "|the plan script is done after [0-9]+ planning requests.*"
       "|complete: [0-9]+ checks, [0-9]+ PASS, [0-9]+ FAIL, [0-9]+ WARN, after [0-9]+ planning "
       "requests and [0-9]+ world refreshes"
       "|time IPC_MSG_[A-Z_]+: [0-9]+ calls?, median [0-9.]+ us, max [0-9.]+ us"
       ")");
-  if (line.size() > AI_LOG_MAX_CHARS) return false;
+  if (line.size() > AI_LOG_MAX_CHARS || !StartsWith(line, "host-check: ")) return false;
   for (const char c : line) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7f) return false;
   }
-  return std::regex_match(line, forms);
+  const std::string rest = line.substr(12);
+  if (VerdictLine(rest)) return true;
+  if (StartsWith(rest, "after ") && EndsWith(rest, " not run yet")) {
+    // One per plan step: its four counts, read without the regex.
+    const std::size_t colon = rest.rfind(": ");
+    int counts[4] = {};
+    int end = 0;
+    return colon != std::string::npos &&
+           std::sscanf(rest.c_str() + colon, ": %d PASS, %d FAIL, %d WARN, %d not run yet%n",
+                       &counts[0], &counts[1], &counts[2], &counts[3], &end) == 4 &&
+           static_cast<std::size_t>(end) == rest.size() - colon;
+  }
+  return std::regex_match(rest, others);
 }
 
 class FuzzedHost;

@@ -13,6 +13,7 @@
 #include "host/plan/HostSkillTextReader.h"
 #include "host/session/ProtocolMessages.h"
 #include "host/system/RegularFile.h"
+#include "host/trace/TraceValue.h"
 
 namespace aihost {
 namespace {
@@ -35,13 +36,6 @@ const char* TypeName(toml::node_type type) {
 std::string Joined(std::initializer_list<const char*> words) {
   std::string text;
   for (const char* word : words) text += (text.empty() ? "" : ", ") + std::string(word);
-  return text;
-}
-
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
   return text;
 }
 
@@ -110,7 +104,7 @@ class Reader {
       for (const char* name : known) found = found || key.str() == name;
       if (!found) {
         FailAt(static_cast<int>(key.source().begin.line),
-               "unknown key '" + std::string(key.str()) + "' in " + where +
+               "unknown key " + QuotedText(std::string(key.str())) + " in " + where +
                    "; the keys there are " + Joined(known));
       }
     }
@@ -263,7 +257,7 @@ class Reader {
           known = true;
         }
       }
-      if (!known) Fail(entry, "unknown send \"" + word + "\" in " + where + "; use " + choices);
+      if (!known) Fail(entry, "unknown send \"" + PrintableText(word) + "\" in " + where + "; use " + choices);
     }
     return sends;
   }
@@ -347,7 +341,7 @@ class Reader {
     std::vector<std::string> names = Strings(node, what);
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (!IsCallbackMessageName(names[i])) {
-        Fail(*node.as_array()->get(i), "unknown message \"" + names[i] + "\" in " + what +
+        Fail(*node.as_array()->get(i), "unknown message \"" + PrintableText(names[i]) + "\" in " + what +
                                            "; the plug-in sends " + CallbackMessageNames());
       }
     }
@@ -433,9 +427,11 @@ Scenario ParseScenario(const std::string& text, const std::string& path) {
   try {
     root = toml::parse(text, path);
   } catch (const toml::parse_error& error) {
+    // The description quotes what the parser saw, control bytes included: escaped, the message
+    // stays one line.
     const toml::source_position& at = error.source().begin;
     throw ScenarioError(path + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                        ": TOML syntax error: " + OneLine(std::string(error.description())) +
+                        ": TOML syntax error: " + PrintableText(std::string(error.description())) +
                         "; fix the TOML syntax there");
   }
   return Reader(path).ReadScenario(root);
