@@ -53,6 +53,8 @@ class CheckedHost {
   // IPC_MSG_INIT and IPC_MSG_SET_CALLBACK, the requests (each planning request with the plan as
   // this host writes it, each edit text applied), IPC_MSG_DESTROY; returns what was logged.
   HostCheckVerdicts Run(int planningRequests, int worldRefreshes);
+  // Another fault (or none) for the next Run, in the same load of host-check.
+  void SetFault(HostFault fault) { fault_ = fault; }
 
  private:
   static void Callback(int message, const void* inputs, const void* outputs);
