@@ -49,8 +49,9 @@ bool VerdictLine(const std::string& rest) {
     return false;
   }
   std::size_t at = 5;
-  while (at < rest.size() && (std::islower(static_cast<unsigned char>(rest[at])) ||
-                              std::isdigit(static_cast<unsigned char>(rest[at])) || rest[at] == '-')) {
+  while (at < rest.size() &&
+         (std::islower(static_cast<unsigned char>(rest[at])) ||
+          std::isdigit(static_cast<unsigned char>(rest[at])) || rest[at] == '-')) {
     ++at;
   }
   return at > 5 && rest.compare(at, 2, ": ") == 0 && rest.size() > at + 2;
@@ -128,7 +129,8 @@ class FuzzedHost {
       case IPC_MSG_EDIT_PLAN: TakeEdit(inputs); break;
       case IPC_MSG_GET_PLAN_TEXT: AnswerPlanText(inputs, outputs); break;
       case IPC_MSG_GET_STATUS:
-        if (!Hostile()) aihost::WriteInt(aihost::SlotAt(outputs, 0), input_.ConsumeIntegralInRange(-9, 9));
+        if (!Hostile())
+          aihost::WriteInt(aihost::SlotAt(outputs, 0), input_.ConsumeIntegralInRange(-9, 9));
         break;
       case IPC_MSG_GET_PLAYER_IDS: AnswerPlayerIds(outputs); break;
       case IPC_MSG_GET_PLAYER: AnswerPlayer(outputs); break;
@@ -144,8 +146,8 @@ class FuzzedHost {
   void MaybeMisbehave(int during) {
     if (during == IPC_MSG_LOG) return;  // keeps the lines the oracle reads in order
     const int choice = input_.ConsumeIntegralInRange(0, 63);
-    static const int messages[] = {IPC_MSG_INIT,         IPC_MSG_SET_CALLBACK, IPC_MSG_DESTROY,
-                                   IPC_MSG_PLAN,         IPC_MSG_UPDATE_WORLD, 0};
+    static const int messages[] = {IPC_MSG_INIT, IPC_MSG_SET_CALLBACK, IPC_MSG_DESTROY,
+                                   IPC_MSG_PLAN, IPC_MSG_UPDATE_WORLD, 0};
     if (choice < 3) {
       const int message = messages[input_.ConsumeIntegralInRange(0, 5)];
       std::int32_t reply = 0;
@@ -194,7 +196,9 @@ class FuzzedHost {
       switch (input_.ConsumeIntegralInRange(0, 7)) {
         case 0: planText_ = input_.ConsumeRandomLengthString(200); break;
         case 1: return;  // unwritten
-        case 2: *static_cast<const char**>(aihost::Writable(aihost::SlotAt(outputs, 0))) = nullptr; return;
+        case 2:
+          *static_cast<const char**>(aihost::Writable(aihost::SlotAt(outputs, 0))) = nullptr;
+          return;
         default: break;
       }
     }
@@ -204,8 +208,9 @@ class FuzzedHost {
   std::int32_t HostileCount(std::int32_t conformingCount) {
     switch (input_.ConsumeIntegralInRange(0, 7)) {
       case 0: return input_.ConsumeIntegralInRange<std::int32_t>(-3, 70);
-      case 1: return input_.PickValueInArray({std::numeric_limits<std::int32_t>::min(),
-                                              std::numeric_limits<std::int32_t>::max(), 4096, 4097});
+      case 1:
+        return input_.PickValueInArray({std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max(), 4096, 4097});
       default: return conformingCount;
     }
   }
@@ -276,9 +281,12 @@ class FuzzedHost {
     if (!conforming_ && input_.ConsumeIntegralInRange(0, 7) == 0) {
       aihost::WriteInt(countSlot, HostileCount(count));
     }
-    auto* ids = static_cast<std::int32_t*>(aihost::Writable(aihost::SlotAt(outputs, AI_GET_FLAGS_OUT_IDS)));
-    const auto* vectorsA = static_cast<const void* const*>(aihost::SlotAt(outputs, AI_GET_FLAGS_OUT_VECTORS_A));
-    const auto* vectorsB = static_cast<const void* const*>(aihost::SlotAt(outputs, AI_GET_FLAGS_OUT_VECTORS_B));
+    auto* ids =
+        static_cast<std::int32_t*>(aihost::Writable(aihost::SlotAt(outputs, AI_GET_FLAGS_OUT_IDS)));
+    const auto* vectorsA =
+        static_cast<const void* const*>(aihost::SlotAt(outputs, AI_GET_FLAGS_OUT_VECTORS_A));
+    const auto* vectorsB =
+        static_cast<const void* const*>(aihost::SlotAt(outputs, AI_GET_FLAGS_OUT_VECTORS_B));
     for (std::int32_t i = 0; i < allocated && i < 4096; ++i) {
       ids[i] = i < count && static_cast<std::size_t>(i) < flagIds_.size() && !Hostile()
                    ? flagIds_[static_cast<std::size_t>(i)]
@@ -355,7 +363,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(Said(host.lines(), "host-check: complete: "), "a conforming host got no complete run");
     for (const std::string& line : host.lines()) {
-      if (line.compare(0, 17, "host-check: FAIL ") == 0 || line.compare(0, 17, "host-check: WARN ") == 0) {
+      if (line.compare(0, 17, "host-check: FAIL ") == 0 ||
+          line.compare(0, 17, "host-check: WARN ") == 0) {
         std::fprintf(stderr, "%s\n", line.c_str());
         Require(false, "a conforming host got a FAIL or WARN");
       }

@@ -37,8 +37,10 @@ void CheckError(const std::string& message) {
   Require(std::regex_match(message, located), "a scenario error does not name the file");
   const bool wholeFile = message.compare(0, std::strlen(kFile) + 2, std::string(kFile) + ": ") == 0;
   if (wholeFile) {
-    static const std::regex fileProblems("fuzzed\\.toml: (no cycles; .*|.*too (large|deep).*|.*out of memory.*)");
-    if (!std::regex_match(message, fileProblems)) std::fprintf(stderr, "error: %s\n", message.c_str());
+    static const std::regex fileProblems(
+        "fuzzed\\.toml: (no cycles; .*|.*too (large|deep).*|.*out of memory.*)");
+    if (!std::regex_match(message, fileProblems))
+      std::fprintf(stderr, "error: %s\n", message.c_str());
     Require(std::regex_match(message, fileProblems), "a scenario error names no line");
   }
 }

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,8 @@ IPCHostCallback g_callback = nullptr;
 std::uint8_t Next() {
   if (!g_fetched) {
     g_fetched = true;
-    const auto choices = reinterpret_cast<ChoicesFunction>(dlsym(RTLD_DEFAULT, "AiFuzzedPluginChoices"));
+    const auto choices =
+        reinterpret_cast<ChoicesFunction>(dlsym(RTLD_DEFAULT, "AiFuzzedPluginChoices"));
     if (choices != nullptr) g_bytes = choices(&g_size, &g_mayHang);
   }
   return g_at < g_size ? g_bytes[g_at++] : 0;
@@ -63,7 +65,12 @@ void Misbehave(int choice) {
   if (choice == 2 && g_mayHang != 0) {
     for (;;) pause();
   }
-  if (choice == 3 && g_mayHang != 0) std::abort();
+  if (choice == 3 && g_mayHang != 0) {
+    // As a plug-in's own abort ends a host's process: past the fuzzer's crash handler, which
+    // the child process validate forks has inherited and would report as the fuzzer's crash.
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
+  }
 }
 
 void Call(int message, const void* inputs, const void* outputs) {
@@ -99,14 +106,15 @@ void Plan() {
   Misbehave(Choose(6));
   const int edits = Choose(3) == 0 ? 1 : Next() % 3;  // none, one or two answers
   for (int i = 0; i < edits; ++i) {
-    static const char* const kEdits[] = {"", "clear", "insert -1 Kick(\"1\")", "delete 0", "set 0 Turn(\"2\")"};
+    static const char* const kEdits[] = {"", "clear", "insert -1 Kick(\"1\")", "delete 0",
+                                         "set 0 Turn(\"2\")"};
     const int pick = Choose(7);
     const std::string edit = pick < 5 ? kEdits[pick] : Bytes();
     const void* inputs[1] = {Choose(8) == 1 ? nullptr : edit.c_str()};
     Call(IPC_MSG_EDIT_PLAN, inputs, nullptr);
   }
   if (order == 2) Call(0x7fff, nullptr, nullptr);  // a message the protocol does not have
-  if (order == 3) ReadPlanText();                   // a second read in one request
+  if (order == 3) ReadPlanText();                  // a second read in one request
 }
 
 void Vector(std::vector<unsigned char>& storage) { storage.assign(AI_VECTOR3D_SIZE, 0); }
@@ -131,8 +139,9 @@ void UpdateWorld() {
   const void* outputs[4] = {&counts[0], &counts[1], nullptr, nullptr};
   Call(IPC_MSG_GET_PLAYER_IDS, nullptr, outputs);
   for (std::int32_t& count : counts) count = count < 0 ? 0 : count > 64 ? 64 : count;
-  std::vector<std::int32_t> ids[2] = {std::vector<std::int32_t>(static_cast<std::size_t>(counts[0]) + 1),
-                                      std::vector<std::int32_t>(static_cast<std::size_t>(counts[1]) + 1)};
+  std::vector<std::int32_t> ids[2] = {
+      std::vector<std::int32_t>(static_cast<std::size_t>(counts[0]) + 1),
+      std::vector<std::int32_t>(static_cast<std::size_t>(counts[1]) + 1)};
   const std::int32_t allocated[2] = {counts[0], counts[1]};
   outputs[2] = ids[0].data();
   outputs[3] = ids[1].data();
@@ -199,7 +208,8 @@ void Handle(int message, const void* inputs, const void* outputs) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void IPCProcessMsg(int message, const void* inputs,
+extern "C" __attribute__((visibility("default"))) void IPCProcessMsg(int message,
+                                                                     const void* inputs,
                                                                      const void* outputs) {
   Handle(message, inputs, outputs);
 }

@@ -28,7 +28,8 @@ constexpr std::chrono::milliseconds kTimeout{100};
 constexpr std::chrono::milliseconds kSlack{2000};
 
 void RequireReason(const aihost::CheckVerdict& verdict) {
-  if (verdict.result == aihost::CheckResult::Pass || verdict.result == aihost::CheckResult::Skip) return;
+  if (verdict.result == aihost::CheckResult::Pass || verdict.result == aihost::CheckResult::Skip)
+    return;
   Require(!verdict.detail.empty(), "a verdict that is not PASS or SKIP names no reason");
 }
 

@@ -174,7 +174,8 @@ class Reader {
   }
 
   void Blanks() {
-    while (at_ < text_.size() && std::strchr(" \t\r\n", text_[at_]) != nullptr && text_[at_] != 0) ++at_;
+    while (at_ < text_.size() && std::strchr(" \t\r\n", text_[at_]) != nullptr && text_[at_] != 0)
+      ++at_;
   }
 
   const std::string& text_;

@@ -79,13 +79,15 @@ Run MakeRun(FuzzedDataProvider& input) {
       if (!edit.applied) edit.error = Text(input, run, false);
       report.edits.push_back(edit);
     }
-    for (int i = input.ConsumeIntegralInRange(0, 2); i > 0; --i) report.logLines.push_back(Text(input, run, false));
+    for (int i = input.ConsumeIntegralInRange(0, 2); i > 0; --i)
+      report.logLines.push_back(Text(input, run, false));
     run.reports.push_back(report);
 
     aihost::CallDescription call;
     call.message = "IPC_MSG_LOG";
     call.number = number;
-    call.slots = {{"level", aihost::TraceValue::Int(2)}, {"text", aihost::TraceValue::Text(Text(input, run))}};
+    call.slots = {{"level", aihost::TraceValue::Int(2)},
+                  {"text", aihost::TraceValue::Text(Text(input, run))}};
     run.calls.push_back(call);
   }
   run.summary.cycles = cycles;
@@ -123,8 +125,8 @@ std::vector<std::string> AllStrings(const std::vector<std::string>& jsonValues) 
 
 // Whether every text is among the strings, or inside one of them as it is or quoted (the page
 // shows a call's slots as the text trace writes them).
-void RequireTextsAmong(const std::vector<std::string>& texts, const std::vector<std::string>& strings,
-                       const char* what) {
+void RequireTextsAmong(const std::vector<std::string>& texts,
+                       const std::vector<std::string>& strings, const char* what) {
   for (const std::string& text : texts) {
     if (std::binary_search(strings.begin(), strings.end(), text)) continue;
     const std::string quoted = aihost::QuotedText(text);
@@ -147,12 +149,14 @@ void CheckJsonTrace(const Run& run) {
   std::ostringstream out;
   auto trace = aihost::MakeJsonTrace(out);
   Play(run, *trace);
-  RequireTextsAmong(run.texts, AllStrings(Lines(out.str())), "a text is missing from the JSON trace");
+  RequireTextsAmong(run.texts, AllStrings(Lines(out.str())),
+                    "a text is missing from the JSON trace");
 }
 
 // Reads back a text that QuotedText wrote: 'bytes' with \xNN, \\ and \' escapes.
 std::string Unquoted(const std::string& quoted) {
-  Require(quoted.size() >= 2 && quoted.front() == '\'' && quoted.back() == '\'', "a quoted text lacks its quotes");
+  Require(quoted.size() >= 2 && quoted.front() == '\'' && quoted.back() == '\'',
+          "a quoted text lacks its quotes");
   std::string text;
   for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
     const char c = quoted[i];
@@ -189,7 +193,8 @@ void CheckTextTrace(const Run& run) {
     Require(Unquoted(quoted) == text, "a quoted text does not read back as written");
     const bool shown = written.find(quoted) != std::string::npos ||
                        written.find(aihost::PrintableText(text)) != std::string::npos;
-    if (!shown) std::fprintf(stderr, "missing: %s\n--- trace:\n%s", quoted.c_str(), written.c_str());
+    if (!shown)
+      std::fprintf(stderr, "missing: %s\n--- trace:\n%s", quoted.c_str(), written.c_str());
     Require(shown, "a text is missing from the text trace");
   }
 }

@@ -257,7 +257,9 @@ class Reader {
           known = true;
         }
       }
-      if (!known) Fail(entry, "unknown send \"" + PrintableText(word) + "\" in " + where + "; use " + choices);
+      if (!known)
+        Fail(entry,
+             "unknown send \"" + PrintableText(word) + "\" in " + where + "; use " + choices);
     }
     return sends;
   }
@@ -341,8 +343,8 @@ class Reader {
     std::vector<std::string> names = Strings(node, what);
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (!IsCallbackMessageName(names[i])) {
-        Fail(*node.as_array()->get(i), "unknown message \"" + PrintableText(names[i]) + "\" in " + what +
-                                           "; the plug-in sends " + CallbackMessageNames());
+        Fail(*node.as_array()->get(i), "unknown message \"" + PrintableText(names[i]) + "\" in " +
+                                           what + "; the plug-in sends " + CallbackMessageNames());
       }
     }
     return names;
