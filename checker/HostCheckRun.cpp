@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CheckNames.h"
+#include "CountedNoun.h"
 #include "HostLink.h"
 #include "WorldRefreshCheck.h"
 
@@ -45,7 +46,7 @@ void HostCheckRun::CheckThreads(const EntryEvents& events, int message) {
   } else if (events.concurrentCalls > concurrentSeen_) {
     Record(kOneThread, Verdict::Fail,
            "IPCProcessMsg was called from a second thread while a call was running (" +
-               std::to_string(events.concurrentCalls - concurrentSeen_) + " such calls)");
+               Counted(events.concurrentCalls - concurrentSeen_, "such call", "such calls") + ")");
   } else {
     Record(kOneThread, Verdict::Pass, "every message so far came on the thread of IPC_MSG_INIT");
   }
@@ -54,7 +55,8 @@ void HostCheckRun::CheckThreads(const EntryEvents& events, int message) {
     Record(kNoNestedCall, Verdict::Fail,
            "the host called IPCProcessMsg (" + CallbackMessageName(events.nestedMessage) +
                ") from inside the callback " + CallbackMessageName(events.nestedInside) + " (" +
-               std::to_string(events.nestedCalls - nestedSeen_) + " such calls, all ignored)");
+               Counted(events.nestedCalls - nestedSeen_, "such call", "such calls") +
+               ", all ignored)");
   } else {
     Record(kNoNestedCall, Verdict::Pass, "no call into IPCProcessMsg from inside a callback");
   }
@@ -125,8 +127,8 @@ void HostCheckRun::AnnounceProgress(const std::string& after) {
   Log(report_.Summary(after));
   if (script_.Done() && !announcedScriptDone_) {
     announcedScriptDone_ = true;
-    Log("host-check: the plan script is done after " + std::to_string(planningRequests_) +
-        " planning requests" +
+    Log("host-check: the plan script is done after " +
+        Counted(planningRequests_, "planning request", "planning requests") +
         (report_.Complete() ? std::string()
                             : "; not run yet: " + report_.NotRunNames() +
                                   " (they need world refreshes with players in both lists and "
@@ -134,15 +136,15 @@ void HostCheckRun::AnnounceProgress(const std::string& after) {
   }
   if (!report_.Complete() || announcedComplete_) return;
   announcedComplete_ = true;
-  Log("host-check: complete: " + std::to_string(report_.checks().size()) + " checks, " +
+  Log("host-check: complete: " + Counted(report_.checks().size(), "check", "checks") + ", " +
       std::to_string(report_.Count(Verdict::Pass)) + " PASS, " +
       std::to_string(report_.Count(Verdict::Fail)) + " FAIL, " +
       std::to_string(report_.Count(Verdict::Warn)) + " WARN, after " +
-      std::to_string(planningRequests_) + " planning requests and " +
-      std::to_string(worldRefreshes_) + " world refreshes");
+      Counted(planningRequests_, "planning request", "planning requests") + " and " +
+      Counted(worldRefreshes_, "world refresh", "world refreshes"));
   for (const CallbackTimeFigures& figure : times_.Figures()) {
     Log("host-check: time " + CallbackMessageName(figure.message) + ": " +
-        std::to_string(figure.calls) + " calls, median " + Figure(figure.medianMicroseconds) +
+        Counted(figure.calls, "call", "calls") + ", median " + Figure(figure.medianMicroseconds) +
         " us, max " + Figure(figure.maxMicroseconds) + " us");
   }
 }

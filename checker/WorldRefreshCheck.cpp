@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CheckNames.h"
+#include "CountedNoun.h"
 #include "world/Vector3D.h"
 
 namespace hostcheck {
@@ -165,7 +166,7 @@ class RefreshCheck {
       }
       for (std::size_t i = size; i < ids.size(); ++i) {
         if (ids[i] != kUnwrittenId) {
-          findings.Add("the host wrote past the " + std::to_string(size) + " ids of the " +
+          findings.Add("the host wrote past the " + Counted(size, "id", "ids") + " of the " +
                        ListName(list));
           break;
         }
@@ -321,7 +322,7 @@ class RefreshCheck {
       verdicts_.Record(kVectorHeaders, Verdict::Fail, headerFindings_.Reason());
     } else if (vectors_ > 0) {
       verdicts_.Record(kVectorHeaders, Verdict::Pass,
-                       std::to_string(vectors_) + " vectors, every header left untouched");
+                       Counted(vectors_, "vector", "vectors") + ", every header left untouched");
     }
   }
 

@@ -7,8 +7,10 @@
 namespace aihost {
 namespace {
 
-EditCommand ReadCommand(HostSkillTextReader& reader) {
-  EditCommand command;
+// Reads one command; a set's or an insert's skill is left where it stands, in `spans`.
+EditCommandSpans ReadCommand(HostSkillTextReader& reader, SkillSpans& spans) {
+  EditCommandSpans command;
+  command.offset = reader.offset();
   if (reader.Accept("clear")) {
     command.kind = EditKind::Clear;
   } else if (reader.Accept("delete ")) {
@@ -18,10 +20,12 @@ EditCommand ReadCommand(HostSkillTextReader& reader) {
     command.kind = reader.Accept("insert ") ? EditKind::Insert : EditKind::Set;
     command.index = reader.ReadIndex();
     reader.Expect(" ", "' ' between the index and the skill");
-    command.skill = reader.ReadSkill();
+    reader.ReadSkillSpans(spans);
+    command.skill = &spans;
   } else {
     reader.Fail("expected a command: \"set \", \"delete \", \"clear\" or \"insert \"");
   }
+  command.end = reader.offset();
   return command;
 }
 
@@ -35,12 +39,6 @@ EditTextError Malformed(std::size_t number, std::size_t start, const SkillTextEr
   return EditTextError(number, start, error.offset(), message);
 }
 
-[[noreturn]] void FailToFit(std::size_t number, const EditCommand& command,
-                            const std::string& problem) {
-  throw EditTextError(number, command.offset, command.offset,
-                      Located(number, command.offset) + " (" + command.text + "): " + problem);
-}
-
 std::string OutsidePlan(std::int32_t index, std::size_t size) {
   const std::string skills = std::to_string(size) + (size == 1 ? " skill" : " skills");
   if (size == 0) return "index " + std::to_string(index) + " is outside the empty plan";
@@ -48,61 +46,127 @@ std::string OutsidePlan(std::int32_t index, std::size_t size) {
          std::to_string(size - 1) + ")";
 }
 
-void Apply(HostPlan& plan, const EditCommand& command, std::size_t number) {
-  const bool inside = command.index >= 0 && static_cast<std::size_t>(command.index) < plan.size();
-  switch (command.kind) {
-    case EditKind::Set:
-      if (!inside) FailToFit(number, command, OutsidePlan(command.index, plan.size()));
-      plan[static_cast<std::size_t>(command.index)] = command.skill;
-      break;
-    case EditKind::Delete:
-      if (!inside) FailToFit(number, command, OutsidePlan(command.index, plan.size()));
-      plan.erase(plan.begin() + command.index);
-      break;
+[[noreturn]] void FailToFit(std::size_t number, const EditStep& step, std::size_t size) {
+  throw EditTextError(number, step.offset, step.offset,
+                      Located(number, step.offset) + " (" + std::string(step.text) +
+                          "): " + OutsidePlan(step.index, size));
+}
+
+EditStep StepOf(const EditCommand& command) {
+  return EditStep{command.kind, command.index, command.offset, command.text};
+}
+
+// Applies one command that CheckEditsFit has let through, in place; the plan has room for the
+// largest size, so nothing here allocates or throws.
+// `skill` is moved from, for a set or an insert.
+void ApplyChecked(HostPlan& plan, EditKind kind, std::int32_t index, HostSkill* skill) noexcept {
+  switch (kind) {
+    case EditKind::Set: plan[static_cast<std::size_t>(index)] = std::move(*skill); break;
+    case EditKind::Delete: plan.erase(plan.begin() + index); break;
     case EditKind::Clear: plan.clear(); break;
-    case EditKind::Insert: {
-      const bool within =
-          command.index >= 0 && static_cast<std::size_t>(command.index) <= plan.size();
-      plan.insert(within ? plan.begin() + command.index : plan.end(), command.skill);
+    case EditKind::Insert:
+      plan.insert(plan.begin() + static_cast<std::ptrdiff_t>(InsertPosition(index, plan.size())),
+                  std::move(*skill));
       break;
-    }
   }
+}
+
+bool Places(EditKind kind) { return kind == EditKind::Set || kind == EditKind::Insert; }
+
+std::size_t CheckCommandsFit(const HostPlan& plan, const std::vector<EditCommand>& commands) {
+  return CheckEditsFit(plan.size(), commands.size(),
+                       [&commands](std::size_t i) { return StepOf(commands[i]); });
 }
 
 }  // namespace
 
-std::vector<EditCommand> ParseEditText(std::string_view text) {
-  std::vector<EditCommand> commands;
+void ReadEditCommands(std::string_view text,
+                      const std::function<void(const EditCommandSpans& command)>& take) {
   HostSkillTextReader reader(text);
-  while (!reader.AtEnd()) {
-    const std::size_t number = commands.size() + 1;
+  SkillSpans spans;
+  for (std::size_t number = 1; !reader.AtEnd(); ++number) {
     const std::size_t start = reader.offset();
+    EditCommandSpans command;
     try {
-      EditCommand command = ReadCommand(reader);
-      command.offset = start;
-      command.text = std::string(text.substr(start, reader.offset() - start));
-      commands.push_back(std::move(command));
+      command = ReadCommand(reader, spans);
     } catch (const SkillTextError& error) {
       throw Malformed(number, start, error);
     }
+    take(command);
     if (reader.AtEnd()) break;
-    try {
-      reader.Expect(", ", "', ' before the next command, or the end of the text");
-    } catch (const SkillTextError& error) {
-      throw Malformed(number, start, error);
+    if (!reader.Accept(", ")) {
+      try {
+        reader.Expect(", ", "', ' before the next command, or the end of the text");
+      } catch (const SkillTextError& error) {
+        throw Malformed(number, start, error);
+      }
     }
     if (reader.AtEnd())
       throw Malformed(
           number + 1, reader.offset(),
           SkillTextError(reader.offset(), "expected a command after ', ', but the text ends"));
   }
+}
+
+std::vector<EditCommand> ParseEditText(std::string_view text) {
+  std::vector<EditCommand> commands;
+  ReadEditCommands(text, [&commands, text](const EditCommandSpans& read) {
+    EditCommand command;
+    command.kind = read.kind;
+    command.index = read.index;
+    if (read.skill != nullptr) command.skill = SkillFromSpans(*read.skill);
+    command.offset = read.offset;
+    command.text = std::string(text.substr(read.offset, read.end - read.offset));
+    commands.push_back(std::move(command));
+  });
   return commands;
 }
 
+std::size_t CheckEditsFit(std::size_t planSize, std::size_t count,
+                          const std::function<EditStep(std::size_t)>& stepAt) {
+  std::size_t size = planSize;
+  std::size_t largest = planSize;
+  for (std::size_t i = 0; i < count; ++i) {
+    const EditStep step = stepAt(i);
+    const bool inside = step.index >= 0 && static_cast<std::size_t>(step.index) < size;
+    switch (step.kind) {
+      case EditKind::Set:
+        if (!inside) FailToFit(i + 1, step, size);
+        break;
+      case EditKind::Delete:
+        if (!inside) FailToFit(i + 1, step, size);
+        --size;
+        break;
+      case EditKind::Clear: size = 0; break;
+      case EditKind::Insert:
+        if (++size > largest) largest = size;
+        break;
+    }
+  }
+  return largest;
+}
+
 void ApplyEditCommands(HostPlan& plan, const std::vector<EditCommand>& commands) {
-  HostPlan edited = plan;
-  for (std::size_t i = 0; i < commands.size(); ++i) Apply(edited, commands[i], i + 1);
-  plan = std::move(edited);
+  const std::size_t largest = CheckCommandsFit(plan, commands);
+  // The copies the commands put into the plan, made before the plan is touched.
+  std::vector<HostSkill> skills;
+  skills.reserve(commands.size());
+  for (const EditCommand& command : commands) {
+    if (Places(command.kind)) skills.push_back(command.skill);
+  }
+  plan.reserve(largest);
+  std::size_t next = 0;
+  for (const EditCommand& command : commands) {
+    HostSkill* skill = Places(command.kind) ? &skills[next++] : nullptr;
+    ApplyChecked(plan, command.kind, command.index, skill);
+  }
+}
+
+void ApplyEditCommands(HostPlan& plan, std::vector<EditCommand>&& commands) {
+  const std::size_t largest = CheckCommandsFit(plan, commands);
+  plan.reserve(largest);
+  for (EditCommand& command : commands)
+    ApplyChecked(plan, command.kind, command.index, &command.skill);
 }
 
 void ApplyEditText(HostPlan& plan, std::string_view text) {

@@ -1,6 +1,8 @@
 #include "host/plan/HostSkillTextReader.h"
 
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace aihost {
 namespace {
@@ -20,14 +22,39 @@ std::string Shown(char c) {
   return std::string("byte 0x") + digits[byte >> 4] + digits[byte & 0xf];
 }
 
+// Makes `skill`, which is empty, the one the spans show.
+void FillFromSpans(HostSkill& skill, const SkillSpans& spans) {
+  skill.name.assign(spans.name.data(), spans.name.size());
+  skill.params.reserve(spans.params.size());
+  for (const std::string_view quoted : spans.params) skill.params.push_back(UnquotedParam(quoted));
+}
+
 }  // namespace
 
 bool IsNameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_';
 }
 
+namespace {
+
+// IsNameCharacter for every byte, looked up: the name loop is the reader's tightest.
+struct NameCharacters {
+  bool is[256] = {};
+  NameCharacters() {
+    for (int c = 0; c < 256; ++c) is[c] = IsNameCharacter(static_cast<char>(c));
+  }
+};
+const NameCharacters kNameCharacters;
+
+}  // namespace
+
+// The literals are a few characters long: compared in place, not through memcmp.
 bool HostSkillTextReader::StartsWith(std::string_view literal) const {
-  return text_.substr(offset_, literal.size()) == literal;
+  if (text_.size() - offset_ < literal.size()) return false;
+  for (std::size_t i = 0; i < literal.size(); ++i) {
+    if (text_[offset_ + i] != literal[i]) return false;
+  }
+  return true;
 }
 
 bool HostSkillTextReader::Accept(std::string_view literal) {
@@ -37,52 +64,105 @@ bool HostSkillTextReader::Accept(std::string_view literal) {
 }
 
 void HostSkillTextReader::Expect(std::string_view literal, const std::string& expected) {
-  if (Accept(literal)) return;
+  if (!Accept(literal)) FailExpecting(expected);
+}
+
+void HostSkillTextReader::Expect(std::string_view literal, const char* expected) {
+  if (!Accept(literal)) FailExpecting(expected);
+}
+
+void HostSkillTextReader::FailExpecting(const std::string& expected) const {
   Fail(AtEnd() ? "expected " + expected + ", but the text ends"
                : "expected " + expected + ", found " + Shown(Peek()));
 }
 
-void HostSkillTextReader::SkipWhitespace() {
+bool HostSkillTextReader::SkipWhitespace() {
+  const std::size_t start = offset_;
   while (!AtEnd() && IsWhitespace(Peek())) ++offset_;
+  return offset_ != start;
 }
 
-std::string HostSkillTextReader::ReadName() {
-  const std::size_t start = offset_;
-  while (!AtEnd() && IsNameCharacter(Peek())) ++offset_;
-  if (offset_ == start) {
+std::string_view HostSkillTextReader::ReadName() {
+  const char* const start = text_.data() + offset_;
+  const char* const end = text_.data() + text_.size();
+  const char* after = start;
+  while (after != end && kNameCharacters.is[static_cast<unsigned char>(*after)]) ++after;
+  const auto length = static_cast<std::size_t>(after - start);
+  if (length == 0) {
     Fail(AtEnd() ? "expected a skill name, but the text ends"
                  : "expected a skill name (letters, digits, '_'), found " + Shown(Peek()));
   }
-  return std::string(text_.substr(start, offset_ - start));
+  offset_ += length;
+  return std::string_view(start, length);
 }
 
-std::string HostSkillTextReader::ReadQuotedParam() {
+// A double quote ends the parameter unless another follows it.
+std::string_view HostSkillTextReader::ReadQuotedParam() {
   const std::size_t opening = offset_;
-  Expect("\"", "'\"' to open a parameter");
-  std::string param;
-  for (;;) {
-    if (AtEnd()) Fail(opening, "the parameter opened here is never closed");
-    const char c = text_[offset_++];
-    if (c != '"') {
-      param += c;
-    } else if (Accept("\"")) {
-      param += '"';
-    } else {
-      return param;
+  if (!AcceptCharacter('"')) FailExpecting("'\"' to open a parameter");
+  for (std::size_t from = offset_;;) {
+    const std::size_t quote = text_.find('"', from);
+    if (quote == std::string_view::npos) {
+      offset_ = text_.size();
+      Fail(opening, "the parameter opened here is never closed");
+    }
+    if (quote + 1 < text_.size() && text_[quote + 1] == '"') {
+      doubledQuotes_ = true;
+      from = quote + 2;
+      continue;
+    }
+    offset_ = quote + 1;
+    return text_.substr(opening + 1, quote - opening - 1);
+  }
+}
+
+void HostSkillTextReader::ReadSkillSpans(SkillSpans& spans) {
+  const std::size_t start = offset_;
+  spans.name = ReadName();
+  spans.params.clear();
+  doubledQuotes_ = false;
+  if (!AcceptCharacter('(')) FailExpecting("'(' after the skill name " + std::string(spans.name));
+  if (!AcceptCharacter(')')) {
+    for (;;) {
+      spans.params.push_back(ReadQuotedParam());
+      if (AcceptCharacter(')')) break;
+      if (!AcceptCommaBlank())
+        FailExpecting("', ' or ')' after a parameter of " + std::string(spans.name));
     }
   }
+  spans.text = text_.substr(start, offset_ - start);
+  spans.doubledQuotes = doubledQuotes_;
 }
 
 HostSkill HostSkillTextReader::ReadSkill() {
   HostSkill skill;
-  skill.name = ReadName();
-  Expect("(", "'(' after the skill name " + skill.name);
-  if (Accept(")")) return skill;
-  for (;;) {
-    skill.params.push_back(ReadQuotedParam());
-    if (Accept(")")) return skill;
-    Expect(", ", "', ' or ')' after a parameter of " + skill.name);
+  ReadSkillInto(skill);
+  return skill;
+}
+
+void HostSkillTextReader::ReadSkillInto(HostSkill& skill) {
+  ReadSkillSpans(spans_);
+  FillFromSpans(skill, spans_);
+}
+
+HostSkill SkillFromSpans(const SkillSpans& spans) {
+  HostSkill skill;
+  FillFromSpans(skill, spans);
+  return skill;
+}
+
+std::string UnquotedParam(std::string_view quoted) {
+  std::size_t quote = quoted.find('"');
+  if (quote == std::string_view::npos) return std::string(quoted);
+  std::string param;
+  param.reserve(quoted.size());
+  std::size_t start = 0;
+  for (; quote != std::string_view::npos; quote = quoted.find('"', start)) {
+    param.append(quoted.data() + start, quote + 1 - start);
+    start = quote + 2;  // past the second quote of the pair
   }
+  param.append(quoted.data() + start, quoted.size() - start);
+  return param;
 }
 
 std::int32_t HostSkillTextReader::ReadIndex() {

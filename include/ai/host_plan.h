@@ -18,6 +18,11 @@
  * - No global state: any number of plans at once, each used from one thread at a time (any
  *   thread; different plans from different threads at once).
  * - A change either succeeds whole or leaves the plan exactly as it was.
+ * - An edit costs what its commands cost, not what the plan holds (but for the plan's room
+ *   growing now and then, as a vector's does): an empty edit text or one command costs the same
+ *   on a plan of a thousand skills as on one of a hundred thousand, and an insert or delete at
+ *   the front moves nothing. Only set_text and the first ai_host_plan_text after a change take
+ *   time in proportion to the whole text.
  * - Texts are NUL-terminated byte strings. Every pointer the library returns belongs to the plan
  *   and stays valid until the plan next changes (a successful set_text or apply_edits) or is
  *   destroyed; a failed change leaves them valid.
@@ -99,7 +104,12 @@ AI_HOST_PLAN_API int ai_host_plan_apply_edits(AI_HostPlan* plan, const char* edi
 
 /* The plan text in canonical form: each skill as Name("p1", "p2") (every double quote inside a
  * parameter doubled, ", " between parameters), the skills joined with ", "; the empty plan is "".
- * This is the text to answer IPC_MSG_GET_PLAN_TEXT with. NULL only for a NULL plan. */
+ * This is the text to answer IPC_MSG_GET_PLAN_TEXT with. NULL only for a NULL plan.
+ * The text is written on the first call after a change (in time proportional to its length, into
+ * room the change already made, so this call never fails) and kept: later calls return the same
+ * pointer at no cost. It stays valid until the plan next changes (a successful set_text or
+ * apply_edits) or is destroyed; a failed change leaves it valid. Though `plan` is const, the
+ * first call after a change writes inside it: like every call, it needs the plan to itself. */
 AI_HOST_PLAN_API const char* ai_host_plan_text(const AI_HostPlan* plan);
 
 /* The number of skills; 0 for a NULL plan. */

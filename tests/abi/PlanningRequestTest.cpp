@@ -96,7 +96,7 @@ class PlanningRequest : public PluginTest, public testing::WithParamInterface<Se
   }
 };
 
-TEST_P(PlanningRequest, HostSeesTheCallsAndTheEditText) {
+TEST_P(PlanningRequest, HostSeesCallsAndEditText) {
   session->Start();
   int number = 0;
   for (const Request& request : GetParam().requests) {

@@ -120,7 +120,7 @@ class Reentry : public PluginTest, public testing::WithParamInterface<Param> {
   std::int32_t initReply = 0;
 };
 
-TEST_P(Reentry, OuterRequestFinishesUndisturbedAndTheNestedMessageHasItsDocumentedEffect) {
+TEST_P(Reentry, NestedAndOuterMessagesBothAct) {
   Restart();
   if (!session) return;
   SendRequest();

@@ -57,7 +57,7 @@ class WorldRefreshCalls : public PluginTest,
   const WorldCase& Case() const { return std::get<1>(GetParam()); }
 };
 
-TEST_P(WorldRefreshCalls, HostSeesTheCallsAndSlotsOfOneRefresh) {
+TEST_P(WorldRefreshCalls, HostSeesTheCallsAndSlots) {
   const WorldCase& c = Case();
   host.script = c.script;
   session->UpdateWorld();

@@ -61,7 +61,7 @@ TEST(HostCheck, TheReferenceHostPassesEveryCheckInTheDocumentedRequests) {
   EXPECT_EQ(said.Named("PASS").size(), 26u);
   EXPECT_TRUE(
       said.Said("host-check: complete: 26 checks, 26 PASS, 0 FAIL, 0 WARN, after 18 "
-                "planning requests and 1 world refreshes"));
+                "planning requests and 1 world refresh"));
   EXPECT_TRUE(host.plan().empty()) << "the script ends with a clear";
   EXPECT_TRUE(said.Said("host-check: time IPC_MSG_GET_PLAYER: 3 calls, median "));
   EXPECT_TRUE(said.Said("host-check: after insert-middle: "));

@@ -23,6 +23,8 @@ cd "$source_dir" || exit 1
 allowed=(
   "cmake --install build --prefix /opt/ai"
   "writes outside the tree; the install.consumer test installs into a fresh prefix and moves it"
+  "cmake --install build-install --prefix /opt/ai"
+  "writes outside the tree; .ci/run builds build-install/, install.consumer installs a build"
   "cmake --workflow --preset asan"
   ".ci/run runs the asan configure, build and test steps one by one"
   "cmake --workflow --preset i386"

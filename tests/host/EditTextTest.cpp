@@ -8,6 +8,7 @@
 
 #include "host/plan/EditText.h"
 #include "host/plan/HostPlan.h"
+#include "support/ParamName.h"
 
 namespace {
 
@@ -71,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         GoodEdit{"", R"~(insert 0 Kick("x""y", "", """"))~", R"~(Kick("x""y", "", """"))~"},
         // Every command word in one text, applied in order.
         GoodEdit{kABC, R"~(set 1 StandUp(), delete 0, clear, insert -1 Turn("1"), insert 0 Go())~",
-                 R"~(Go(), Turn("1"))~"}));
+                 R"~(Go(), Turn("1"))~"}),
+    [](const testing::TestParamInfo<GoodEdit>& info) {
+      return NumberedName(info.index, info.param.edit);
+    });
 
 struct BadEdit {
   const char* edit;
@@ -124,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadEdit{"clear,delete 0", 1, 5, "', ' before the next command"},
                     BadEdit{"clear ", 1, 5, "', ' before the next command"},
                     BadEdit{"clear, ", 2, 7, "expected a command after ', '"},
-                    BadEdit{"delete 0, insert -1 Kick(\"\x01\"), delete 9", 3, 31, "index 9"}));
+                    BadEdit{"delete 0, insert -1 Kick(\"\x01\"), delete 9", 3, 31, "index 9"}),
+    [](const testing::TestParamInfo<BadEdit>& info) {
+      return NumberedName(info.index, info.param.edit);
+    });
 
 TEST(EditText, ParsedCommandsKeepTheirTextAndOffset) {
   const auto commands = aihost::ParseEditText(R"~(insert -1 Kick("a, b"), delete 0)~");

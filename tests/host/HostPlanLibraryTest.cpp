@@ -4,9 +4,14 @@
 // (EditTextTest, HostPlanTest), which this interface sits on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 
 #include "ai/host_plan.h"
+#include "host/plan/EditText.h"
+#include "host/plan/HostPlan.h"
 
 namespace {
 
@@ -47,6 +52,22 @@ TEST_F(Plan, WritesTheCanonicalTextWhateverTheSpacingItWasSetWith) {
   EXPECT_STREQ(error.message, "");
   ASSERT_EQ(ai_host_plan_set_text(plan, "", &error), 0);
   EXPECT_EQ(ai_host_plan_size(plan), 0);
+}
+
+// A text that comes in canonical is kept as it came; any other spacing is written anew. Each of
+// these differs from the canonical text in one place only.
+TEST_F(Plan, KeepsOnlyACanonicalTextAsItCame) {
+  const std::string canonical = R"~(A("1"), B(), C("x""y", "z"))~";
+  for (const char* spaced :
+       {R"~( A("1"), B(), C("x""y", "z"))~", R"~(A("1"), B(), C("x""y", "z") )~",
+        R"~(A("1"),B(), C("x""y", "z"))~", R"~(A("1") , B(), C("x""y", "z"))~",
+        R"~(A("1"),  B(), C("x""y", "z"))~", R"~(A("1") B(), C("x""y", "z"))~",
+        "A(\"1\"),\nB(), C(\"x\"\"y\", \"z\")", "A(\"1\"), B(), C(\"x\"\"y\", \"z\")\n"}) {
+    ASSERT_EQ(ai_host_plan_set_text(plan, spaced, &error), 0) << spaced << ": " << error.message;
+    EXPECT_EQ(Text(), canonical) << spaced;
+  }
+  ASSERT_EQ(ai_host_plan_set_text(plan, canonical.c_str(), nullptr), 0);
+  EXPECT_EQ(Text(), canonical);
 }
 
 TEST_F(Plan, AppliesEachCommandToThePlanTheEarlierOnesLeft) {
@@ -135,6 +156,124 @@ TEST(PlanErrors, ALongMessageIsCutToFitTheReport) {
   EXPECT_NE(ai_host_plan_apply_edits(plan, ("insert 0 " + longName + "(\"1\"").c_str(), &error), 0);
   EXPECT_EQ(std::string(error.message).size(), AI_HOST_ERROR_MESSAGE_SIZE - 1u);
   ai_host_plan_destroy(plan);
+}
+
+// The interface keeps its skills in its own structure (free places at both ends, recentred and
+// grown as edits need) and tracks its text's length without writing it; the reference applier
+// edits a plain vector. Long seeded runs of edit texts, front, middle and back, growing the plan
+// past several reallocations and shrinking it again, some refused, must leave both with the same
+// skills and the same text after every edit text.
+class ReferenceRun {
+ public:
+  explicit ReferenceRun(std::uint32_t seed) : random_(seed) {}
+
+  std::string Skill() {
+    static const char* const kParams[] = {"1", "", "a\"b", "x, y)", "\"\"", "long parameter text"};
+    std::string skill = std::string(1, static_cast<char>('A' + Below(4))) + "(";
+    const int params = static_cast<int>(Below(4));
+    for (int p = 0; p < params; ++p) {
+      std::string param = kParams[Below(6)];
+      std::string quoted;
+      for (const char c : param) quoted += c == '"' ? "\"\"" : std::string(1, c);
+      skill += (p > 0 ? ", \"" : "\"") + quoted + "\"";
+    }
+    return skill + ")";
+  }
+
+  // An index near the front, near the back or in the middle; outside the plan (which an insert
+  // takes as the end, and a set or delete is refused for) one time in `outside`.
+  std::int32_t Index(std::size_t size, std::uint32_t outside) {
+    const auto n = static_cast<std::int32_t>(size);
+    if (size == 0 || Below(outside) == 0)
+      return Below(2) == 0 ? n + static_cast<std::int32_t>(Below(3)) : -1;
+    switch (Below(3)) {
+      case 0: return static_cast<std::int32_t>(Below(1 + size / 8));
+      case 1: return n - 1 - static_cast<std::int32_t>(Below(1 + size / 8));
+      default: return static_cast<std::int32_t>(Below(size));
+    }
+  }
+
+  // An edit text of up to 40 commands, mostly inserts while `growing`, mostly deletes after.
+  std::string Edits(std::size_t size, bool growing) {
+    std::string text;
+    const std::size_t commands = 1 + Below(40);
+    for (std::size_t c = 0; c < commands; ++c) {
+      if (!text.empty()) text += ", ";
+      const std::uint32_t roll = Below(100);
+      if (roll == 0 && Below(20) == 0) {
+        text += "clear";
+        size = 0;
+      } else if (roll < (growing ? 60u : 25u)) {
+        text += "insert " + std::to_string(Index(size, 4)) + " " + Skill();
+        ++size;
+      } else if (roll < 80) {
+        if (size == 0) {
+          text += "insert 0 " + Skill();
+          ++size;
+          continue;
+        }
+        text += "delete " + std::to_string(Index(size, 300));
+        --size;
+      } else {
+        text += "set " + std::to_string(Index(size, 300)) + " " + Skill();
+      }
+    }
+    return text;
+  }
+
+ private:
+  std::uint32_t Below(std::size_t bound) { return static_cast<std::uint32_t>(random_() % bound); }
+  std::mt19937 random_;
+};
+
+void ExpectSameSkills(const AI_HostPlan* plan, const aihost::HostPlan& reference) {
+  ASSERT_EQ(static_cast<std::size_t>(ai_host_plan_size(plan)), reference.size());
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    const auto index = static_cast<std::int32_t>(i);
+    ASSERT_EQ(ai_host_plan_skill_name(plan, index), reference[i].name) << i;
+    ASSERT_EQ(static_cast<std::size_t>(ai_host_plan_param_count(plan, index)),
+              reference[i].params.size());
+    for (std::size_t p = 0; p < reference[i].params.size(); ++p)
+      ASSERT_EQ(ai_host_plan_param(plan, index, static_cast<std::int32_t>(p)),
+                reference[i].params[p]);
+  }
+}
+
+TEST_F(Plan, AgreesWithTheReferenceApplierOverLongRunsOfEdits) {
+  for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    ReferenceRun run(seed);
+    aihost::HostPlan reference;
+    std::size_t largest = 0;
+    int refusals = 0;
+    ASSERT_EQ(ai_host_plan_set_text(plan, "", nullptr), 0);
+    for (int round = 0; round < 400; ++round) {
+      const bool growing = (round / 100) % 2 == 0;
+      const std::string edits = run.Edits(reference.size(), growing);
+      bool refused = false;
+      try {
+        aihost::ApplyEditText(reference, edits);
+      } catch (const aihost::EditTextError&) {
+        refused = true;
+      }
+      const std::string before = Text();
+      ASSERT_EQ(ai_host_plan_apply_edits(plan, edits.c_str(), &error) != 0, refused)
+          << error.message << "\n"
+          << edits;
+      if (refused) {
+        ASSERT_EQ(Text(), before);
+        ++refusals;
+      }
+      largest = std::max(largest, reference.size());
+      if (round % 3 == 0) {
+        ASSERT_EQ(Text(), aihost::WritePlanText(reference)) << edits;
+      }
+      if (round % 50 == 0) ExpectSameSkills(plan, reference);
+    }
+    ASSERT_EQ(Text(), aihost::WritePlanText(reference));
+    ExpectSameSkills(plan, reference);
+    EXPECT_GT(largest, 500u) << "the run should grow the plan past several reallocations";
+    EXPECT_GT(refusals, 5) << "the run should have edit texts refused";
+  }
 }
 
 }  // namespace

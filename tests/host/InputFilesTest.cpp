@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/dev/null: is a device, not a regular file; give the path of a plug-in library"},
         Refusal{"ValidateSymlinkLoop",
                 {"validate", "@/loop"},
-                "@/loop: is in a symlink loop; give the path of a plug-in library"}));
+                "@/loop: is in a symlink loop; give the path of a plug-in library"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 bool UnderAddressSanitizer() {
 #if defined(__SANITIZE_ADDRESS__)

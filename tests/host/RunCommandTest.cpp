@@ -353,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"NoScenario", {"run"}, 2, "ai-host: SCENARIO is required (see ai-host run --help)"},
         BadRun{"BadTrace", {"run", "@/none.toml", "--trace", "xml"}, 2, "--trace"},
         BadRun{"UnknownOption", {"run", "@/none.toml", "--fast"}, 2, "--fast"},
-        BadRun{"NoCommand", {"frobnicate"}, 2, "frobnicate"}));
+        BadRun{"NoCommand", {"frobnicate"}, 2, "frobnicate"}),
+    [](const testing::TestParamInfo<BadRun>& info) { return info.param.name; });
 
 // Under --trace json a tool reads why the run ended from the trace itself: one "error" event,
 // the last line, with the message that also goes to stderr.

@@ -188,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"MessageWithAControlByte",
                     "[[cycle]]\nsend = [\"plan\"]\nexpect_messages = [\"IPC\\u0001\"]\n",
                     "s.toml:3: unknown message \"IPC\\x01\" in 'expect_messages'"},
-        BadScenario{"TomlSyntaxAtAControlByte", "a = tr\f\n", "s.toml:1:"}));
+        BadScenario{"TomlSyntaxAtAControlByte", "a = tr\f\n", "s.toml:1:"}),
+    [](const testing::TestParamInfo<BadScenario>& info) { return info.param.name; });
 
 TEST(ScenarioLoader, ReportsFilesItCannotRead) {
   ScratchFolder folder;

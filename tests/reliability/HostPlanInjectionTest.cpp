@@ -2,6 +2,9 @@
 // apply_edits with every one of their allocations failing in turn, once and from then on. Each
 // failing call must report "out of memory", leave the plan's text and its skills exactly as they
 // were, and leave nothing allocated behind; with no failure left to inject the call succeeds.
+// The changes take each way a change allocates: a spaced and a canonical plan text (copied as it
+// came), edits that fit the plan's room and front inserts that outgrow it. Asking for the text
+// after a change allocates nothing: the change made its room.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +23,19 @@ const char kEdits[] =
 
 const char kOtherPlan[] =
     "LSTest(\"start\", \"1000\"),\n  Kick(\"\"\"\", \"\"), GoToPoint(\"1\", \"2\", \"3\"), "
-    "StandUp()";
+    "StandUp(), Turn(\"75.0\", \"x, y)\")  Kick()";
+
+// Canonical, and more skills than a new plan has room for at first.
+const char kLongPlan[] =
+    R"~(Kick("1"), Kick("2"), Kick("3"), Kick("4"), Kick("5"), Kick("6"), Kick("7"), Kick("8"), )~"
+    R"~(Kick("9"), Kick("10"), Kick("11"), Kick("12"), Kick("13"), Kick("14"), Kick("15"), )~"
+    R"~(Kick("16"), Kick("17"), Turn("a""b"), StandUp())~";
+
+// Front inserts past the room the plan has, a set and deletes among them.
+const char kFrontEdits[] =
+    R"~(insert 0 A("1"), insert 0 A("2"), insert 0 A("3"), insert 0 A("4"), insert 0 A("5"), )~"
+    R"~(insert 0 A("6"), insert 0 A("7"), insert 0 A("8"), insert 0 A("9"), insert 0 A("10"), )~"
+    R"~(set 3 B("x""y"), delete 0, insert 2 C(), delete 12, insert -1 D("end"))~";
 
 struct Change {
   const char* name;
@@ -85,12 +100,49 @@ TEST_P(HostPlanInjection, FailedChangeLeavesThePlanAndNoMemoryBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, HostPlanInjection,
-    testing::Combine(testing::Values(Change{"set_text", &ai_host_plan_set_text, kOtherPlan},
-                                     Change{"apply_edits", &ai_host_plan_apply_edits, kEdits}),
-                     testing::Values(Mode::Transient, Mode::Persistent)),
+    testing::Combine(
+        testing::Values(Change{"set_text", &ai_host_plan_set_text, kOtherPlan},
+                        Change{"set_text_canonical", &ai_host_plan_set_text, kLongPlan},
+                        Change{"apply_edits", &ai_host_plan_apply_edits, kEdits},
+                        Change{"apply_edits_front", &ai_host_plan_apply_edits, kFrontEdits}),
+        testing::Values(Mode::Transient, Mode::Persistent)),
     [](const testing::TestParamInfo<Param>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + ModeName(std::get<1>(info.param));
     });
+
+// Whatever the change, the text it leaves is written into room it made.
+TEST(HostPlanText, IsWrittenWithoutAllocating) {
+  const char kRest[] =
+      R"~(Kick("""", ""), GoToPoint("1", "2", "3"), StandUp(), Turn("75.0", "x, y)"), Kick())~";
+  const struct {
+    const char* edits;
+    std::string text;
+  } cases[] = {
+      {kEdits, R"~(GoToPoint("a""b", "c"), StandUp())~"},
+      {kFrontEdits, R"~(A("9"), A("8"), C(), B("x""y"), A("6"), A("5"), A("4"), A("3"), A("2"), )~"
+                    R"~(A("1"), LSTest("start", "1000"), Kick("""", ""), StandUp(), )~"
+                    R"~(Turn("75.0", "x, y)"), Kick(), D("end"))~"},
+      {"delete 0", kRest},
+      {"", std::string(R"~(LSTest("start", "1000"), )~") + kRest},
+  };
+  for (const auto& change : cases) {
+    AI_HostPlan* plan = ai_host_plan_create();
+    ASSERT_NE(plan, nullptr);
+    ASSERT_EQ(ai_host_plan_set_text(plan, kOtherPlan, nullptr), 0);
+    ASSERT_EQ(ai_host_plan_apply_edits(plan, change.edits, nullptr), 0) << change.edits;
+    const char* text = nullptr;
+    bool injected = false;
+    {
+      faultinjection::ScopedFailure failure(1, Mode::Persistent);
+      text = ai_host_plan_text(plan);
+      injected = faultinjection::Injected();
+    }
+    EXPECT_FALSE(injected) << change.edits;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text, change.text) << change.edits;
+    ai_host_plan_destroy(plan);
+  }
+}
 
 TEST(HostPlanCreation, ReportsAFailedAllocationAsNull) {
   faultinjection::ScopedFailure failure(1, Mode::Persistent);

@@ -162,7 +162,7 @@ class InProcessWorldInjection : public testing::TestWithParam<Param> {
   ai::CPlugin plugin;
 };
 
-TEST_P(InProcessWorldInjection, FailedRefreshKeepsOnlyCompleteObjects) {
+TEST_P(InProcessWorldInjection, FailureKeepsOnlyWholeObjects) {
   RefreshThePreviousWorld();
   const CleanRun clean = RunClean(host, [&] { Refresh(); });
   plugin.ClearWorld();

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <new>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "support/FaultInjection.h"
+#include "support/ParamName.h"
 
 namespace ai {
 namespace {
@@ -70,7 +72,10 @@ TEST_P(CStackGrowth, AppendingKeepsTheStepRule) {
 INSTANTIATE_TEST_SUITE_P(WorkedValues, CStackGrowth,
                          testing::Values(GrowthCase{1, 32}, GrowthCase{32, 32}, GrowthCase{33, 64},
                                          GrowthCase{48, 64}, GrowthCase{49, 64}, GrowthCase{65, 96},
-                                         GrowthCase{97, 128}));
+                                         GrowthCase{97, 128}),
+                         [](const testing::TestParamInfo<GrowthCase>& info) {
+                           return std::to_string(info.param.entries) + "Entries";
+                         });
 
 TEST(CStack, Appending33AllocatesTwiceWith32Then64Places) {
   Stack stack;
@@ -112,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(WorkedValues, CStackShrink,
                          testing::Values(ShrinkCase{97, 64, 128, 96},   // 63 left: 1 free, +1 step
                                          ShrinkCase{65, 32, 96, 64},    // 31 left
                                          ShrinkCase{97, 65, 128, 128},  // 64 free is not > 64
-                                         ShrinkCase{33, 1, 64, 64}));   // the last entry
+                                         ShrinkCase{33, 1, 64, 64}),    // the last entry
+                         [](const testing::TestParamInfo<ShrinkCase>& info) {
+                           return "OneOf" + std::to_string(info.param.before) + "AfterPeak" +
+                                  std::to_string(info.param.peak);
+                         });
 
 TEST(CStack, RemovingEveryEntryKeepsTheArray) {
   Stack stack;

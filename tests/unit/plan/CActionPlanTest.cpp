@@ -13,6 +13,7 @@
 #include "skills/CKickHighSkill.h"
 #include "skills/CLSTestHighSkill.h"
 #include "skills/CTurnHighSkill.h"
+#include "support/ParamName.h"
 #include "unit/skills/SkillTestSupport.h"
 
 namespace ai {
@@ -63,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         InsertCase{INT32_MAX, kAtTheEnd, R"(insert 2147483647 Turn("s"))"},
         InsertCase{2, kAtTheEnd, R"(insert 2 Turn("s"))"},
         InsertCase{0, {R"(Turn("s"))", R"(Kick("A"))", R"(Kick("B"))"}, R"(insert 0 Turn("s"))"},
-        InsertCase{1, {R"(Kick("A"))", R"(Turn("s"))", R"(Kick("B"))"}, R"(insert 1 Turn("s"))"}));
+        InsertCase{1, {R"(Kick("A"))", R"(Turn("s"))", R"(Kick("B"))"}, R"(insert 1 Turn("s"))"}),
+    [](const testing::TestParamInfo<InsertCase>& info) {
+      return "At" + NameFromText(std::to_string(info.param.index));
+    });
 
 TEST(CActionPlan, InsertStoresACloneThatOutlivesTheCallersChanges) {
   CActionPlan plan;
@@ -123,7 +127,10 @@ TEST_P(CActionPlanDelete, RemovesOneSkillAndLogsTheIndex) {
 
 INSTANTIATE_TEST_SUITE_P(EachPosition, CActionPlanDelete,
                          testing::Values(DeleteCase{0, {"B", "C"}}, DeleteCase{1, {"A", "C"}},
-                                         DeleteCase{2, {"A", "B"}}));
+                                         DeleteCase{2, {"A", "B"}}),
+                         [](const testing::TestParamInfo<DeleteCase>& info) {
+                           return "At" + std::to_string(info.param.index);
+                         });
 
 TEST(CActionPlan, ClearEmptiesTheWorkingCopyAndAlwaysLogs) {
   CActionPlan plan;

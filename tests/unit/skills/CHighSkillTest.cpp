@@ -14,6 +14,7 @@
 #include "skills/CLSTestHighSkill.h"
 #include "skills/CStandUpHighSkill.h"
 #include "skills/CTurnHighSkill.h"
+#include "support/ParamName.h"
 #include "unit/skills/SkillTestSupport.h"
 
 namespace ai {
@@ -98,7 +99,10 @@ TEST_P(CHighSkillRemove, RemovesOneAndKeepsTheOthersInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(EachPosition, CHighSkillRemove,
                          testing::Values(RemoveCase{0, {"b", "c"}}, RemoveCase{2, {"a", "b"}},
-                                         RemoveCase{1, {"a", "c"}}));
+                                         RemoveCase{1, {"a", "c"}}),
+                         [](const testing::TestParamInfo<RemoveCase>& info) {
+                           return "At" + NameFromText(std::to_string(info.param.index));
+                         });
 
 TEST(CHighSkill, SetParamWritesIntoTheStringAlreadyHeld) {
   const std::unique_ptr<CHighSkill> skill = MakeSkill<CKickHighSkill>({"a", "b", "c"});

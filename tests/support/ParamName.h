@@ -1,0 +1,31 @@
+// Names for the cases of INSTANTIATE_TEST_SUITE_P, so that ctest lists what a case is about
+// rather than a number and a dump of its bytes. GoogleTest accepts only letters, digits and '_'.
+#pragma once
+
+#include <cctype>
+#include <cstddef>
+#include <string>
+
+// "insert -1 Kick(\"a\")" becomes "insert_Minus1_Kick_a": letters and digits kept, a minus sign
+// spelled out, every other run of characters one '_'; at most 40 characters, "Empty" for "".
+inline std::string NameFromText(const std::string& text) {
+  constexpr std::size_t kLongest = 40;
+  std::string name;
+  for (const char c : text) {
+    if (name.size() >= kLongest) break;
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += c;
+    } else if (c == '-') {
+      name += "Minus";
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name.empty() ? "Empty" : name;
+}
+
+// For tables whose texts may repeat once shortened: the case's place in the table first.
+inline std::string NumberedName(std::size_t index, const std::string& text) {
+  return std::to_string(index) + "_" + NameFromText(text);
+}
