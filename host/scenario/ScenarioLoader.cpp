@@ -39,6 +39,24 @@ std::string Joined(std::initializer_list<const char*> words) {
   return text;
 }
 
+// The parser's description, which quotes what it saw: its control bytes, line breaks included,
+// as \xNN, so that the message stays one line of text. Its own escapes (\u0000) stay as written.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      line += c;
+      continue;
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    line += "\\x";
+    line += kDigits[byte >> 4];
+    line += kDigits[byte & 0x0f];
+  }
+  return line;
+}
+
 int LineOf(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
 
 // From the key's first byte to one past its value's last.
@@ -429,11 +447,9 @@ Scenario ParseScenario(const std::string& text, const std::string& path) {
   try {
     root = toml::parse(text, path);
   } catch (const toml::parse_error& error) {
-    // The description quotes what the parser saw, control bytes included: escaped, the message
-    // stays one line.
     const toml::source_position& at = error.source().begin;
     throw ScenarioError(path + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                        ": TOML syntax error: " + PrintableText(std::string(error.description())) +
+                        ": TOML syntax error: " + OneLine(std::string(error.description())) +
                         "; fix the TOML syntax there");
   }
   return Reader(path).ReadScenario(root);
