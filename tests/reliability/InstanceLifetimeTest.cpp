@@ -9,6 +9,7 @@
 
 #include "ai/ipc.h"
 #include "host/session/CallRecord.h"
+#include "reliability/InjectionLoop.h"
 #include "reliability/PausedHost.h"
 #include "reliability/WorldScript.h"
 #include "support/FaultInjection.h"
@@ -67,12 +68,8 @@ TEST_P(InstanceLifetime, AnInstanceRetiredInsideARequestIsDeletedWhenTheRequestE
       };
       session->Send(request);
       host.observer = nullptr;
-      faultinjection::StopTracking();
+      StopTrackingAndExpectNothingLeft(0);
       EXPECT_TRUE(sent);
-      if (faultinjection::LiveTrackingAvailable()) {
-        EXPECT_FALSE(faultinjection::TrackingOverflowed());
-        EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0);
-      }
       session->Destroy();
     }
   }
