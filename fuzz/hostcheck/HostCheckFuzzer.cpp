@@ -86,18 +86,19 @@ bool WellFormed(const std::string& line) {
   return std::regex_match(rest, others);
 }
 
-class FuzzedHost;
-FuzzedHost* g_host = nullptr;
+class HostPlayingHostCheck;
+HostPlayingHostCheck* g_playedHost = nullptr;
 
-class FuzzedHost {
+class HostPlayingHostCheck {
  public:
-  FuzzedHost(FuzzedDataProvider& input, bool conforming) : input_(input), conforming_(conforming) {
-    g_host = this;
+  HostPlayingHostCheck(FuzzedDataProvider& input, bool conforming)
+      : input_(input), conforming_(conforming) {
+    g_playedHost = this;
   }
-  ~FuzzedHost() { g_host = nullptr; }
+  ~HostPlayingHostCheck() { g_playedHost = nullptr; }
 
   static void Callback(int message, const void* inputs, const void* outputs) {
-    if (g_host != nullptr) g_host->Answer(message, inputs, outputs);
+    if (g_playedHost != nullptr) g_playedHost->Answer(message, inputs, outputs);
   }
 
   void BeginRefresh() {
@@ -151,7 +152,7 @@ class FuzzedHost {
     if (choice < 3) {
       const int message = messages[input_.ConsumeIntegralInRange(0, 5)];
       std::int32_t reply = 0;
-      IPCHostCallback callback = &FuzzedHost::Callback;
+      IPCHostCallback callback = &HostPlayingHostCheck::Callback;
       const void* slots[1];
       std::memcpy(&slots[0], &callback, sizeof callback);
       const void* replySlots[1] = {&reply};
@@ -314,7 +315,7 @@ void Send(int message) {
     return;
   }
   if (message == IPC_MSG_SET_CALLBACK) {
-    IPCHostCallback callback = &FuzzedHost::Callback;
+    IPCHostCallback callback = &HostPlayingHostCheck::Callback;
     const void* slots[1];
     std::memcpy(&slots[0], &callback, sizeof callback);
     IPCProcessMsg(message, slots, nullptr);
@@ -332,7 +333,7 @@ bool Said(const std::vector<std::string>& lines, const std::string& start) {
 
 // A match: init, callback, planning requests and world refreshes in an order the input picks
 // (at least 60 requests and one refresh for a conforming host), destroy.
-void PlayMatch(FuzzedDataProvider& input, FuzzedHost& host, bool conforming) {
+void PlayMatch(FuzzedDataProvider& input, HostPlayingHostCheck& host, bool conforming) {
   Send(IPC_MSG_INIT);
   Send(IPC_MSG_SET_CALLBACK);
   const int requests = conforming ? 60 : input.ConsumeIntegralInRange(0, 40);
@@ -355,7 +356,7 @@ void PlayMatch(FuzzedDataProvider& input, FuzzedHost& host, bool conforming) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const bool conforming = input.ConsumeIntegralInRange(0, 3) == 0;
-  FuzzedHost host(input, conforming);
+  HostPlayingHostCheck host(input, conforming);
   PlayMatch(input, host, conforming);
   if (conforming) {
     if (!Said(host.lines(), "host-check: complete: ")) {

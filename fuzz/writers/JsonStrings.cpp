@@ -6,9 +6,9 @@
 namespace fuzzjson {
 namespace {
 
-class Reader {
+class JsonStringReader {
  public:
-  explicit Reader(const std::string& text) : text_(text) {}
+  explicit JsonStringReader(const std::string& text) : text_(text) {}
 
   bool Document(std::vector<std::string>& strings) {
     strings_ = &strings;
@@ -187,7 +187,7 @@ class Reader {
 
 std::optional<std::vector<std::string>> StringsOf(const std::string& json) {
   std::vector<std::string> strings;
-  if (!Reader(json).Document(strings)) return std::nullopt;
+  if (!JsonStringReader(json).Document(strings)) return std::nullopt;
   return strings;
 }
 
