@@ -64,6 +64,8 @@ bool WellFormed(const std::string& line) {
       "|the plan script is done after [0-9]+ planning requests?.*"
       "|complete: [0-9]+ checks?, [0-9]+ PASS, [0-9]+ FAIL, [0-9]+ WARN, after [0-9]+ planning "
       "requests? and [0-9]+ world refresh(es)?"
+      "|incomplete: [0-9]+ checks? not run \\(.+\\)"
+      "|could not write the report to '.*': .+"
       "|time IPC_MSG_[A-Z_]+: [0-9]+ calls?, median [0-9.]+ us, max [0-9.]+ us"
       ")");
   if (line.size() > AI_LOG_MAX_CHARS || !StartsWith(line, "host-check: ")) return false;
