@@ -52,6 +52,10 @@ void Init(const void* outputs) {
   const std::unique_ptr<HostCheckRun> replaced(g_run);
   g_run = created.release();
   if (replaced) replaced->Finish(Events());
+  // The calls from inside a callback or from another thread counted so far were the previous
+  // instance's: a new instance judges only what the host does to it.
+  g_nestedCalls.store(0);
+  g_concurrentCalls.store(0);
 }
 
 void SetCallback(const void* inputs) {

@@ -43,6 +43,12 @@ class WatchedVector {
     vector.tag = kUnwrittenTag;
   }
 
+  // A host that writes the header and then throws out of its callback skips HeaderKept: the
+  // header goes back here too, before the object's owner (declared earlier) destroys it.
+  WatchedVector(const WatchedVector&) = default;
+  WatchedVector& operator=(const WatchedVector&) = delete;
+  ~WatchedVector() { std::memcpy(static_cast<void*>(&vector_), header_, sizeof header_); }
+
   // Whether the host left the header alone; puts it back either way, before anything else
   // touches the object.
   bool HeaderKept() {

@@ -13,6 +13,7 @@
 #include "host/plan/HostSkillTextReader.h"
 #include "host/session/ProtocolMessages.h"
 #include "host/system/RegularFile.h"
+#include "host/trace/TraceValue.h"
 
 namespace aihost {
 namespace {
@@ -38,11 +39,22 @@ std::string Joined(std::initializer_list<const char*> words) {
   return text;
 }
 
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
+// The parser's description, which quotes what it saw: its control bytes, line breaks included,
+// as \xNN, so that the message stays one line of text. Its own escapes (\u0000) stay as written.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      line += c;
+      continue;
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    line += "\\x";
+    line += kDigits[byte >> 4];
+    line += kDigits[byte & 0x0f];
   }
-  return text;
+  return line;
 }
 
 int LineOf(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
@@ -110,7 +122,7 @@ class Reader {
       for (const char* name : known) found = found || key.str() == name;
       if (!found) {
         FailAt(static_cast<int>(key.source().begin.line),
-               "unknown key '" + std::string(key.str()) + "' in " + where +
+               "unknown key " + QuotedText(std::string(key.str())) + " in " + where +
                    "; the keys there are " + Joined(known));
       }
     }
@@ -263,7 +275,9 @@ class Reader {
           known = true;
         }
       }
-      if (!known) Fail(entry, "unknown send \"" + word + "\" in " + where + "; use " + choices);
+      if (!known)
+        Fail(entry,
+             "unknown send \"" + PrintableText(word) + "\" in " + where + "; use " + choices);
     }
     return sends;
   }
@@ -347,8 +361,8 @@ class Reader {
     std::vector<std::string> names = Strings(node, what);
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (!IsCallbackMessageName(names[i])) {
-        Fail(*node.as_array()->get(i), "unknown message \"" + names[i] + "\" in " + what +
-                                           "; the plug-in sends " + CallbackMessageNames());
+        Fail(*node.as_array()->get(i), "unknown message \"" + PrintableText(names[i]) + "\" in " +
+                                           what + "; the plug-in sends " + CallbackMessageNames());
       }
     }
     return names;

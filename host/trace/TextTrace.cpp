@@ -83,7 +83,8 @@ class TextTrace : public Trace {
   void CycleEnd(const CycleReport& report) override {
     for (const EditOutcome& edit : report.edits) {
       Line("  edit text: " + QuotedText(edit.text) +
-           (edit.applied ? " applied" : " rejected: " + edit.error + "; host plan unchanged"));
+           (edit.applied ? " applied"
+                         : " rejected: " + Printable(edit.error) + "; host plan unchanged"));
     }
     if (report.requestsWithoutEdit > 0) {
       Line("  edit text: none (" +

@@ -84,6 +84,8 @@ class CheckedHost {
   // this host writes it, each edit text applied), IPC_MSG_DESTROY; returns what was logged and,
   // when `withReport`, the JSON report written at IPC_MSG_DESTROY.
   HostCheckVerdicts Run(int planningRequests, int worldRefreshes, bool withReport = false);
+  // Another fault (or none) for the next Run, in the same load of host-check.
+  void SetFault(HostFault fault) { fault_ = fault; }
 
  private:
   static void Callback(int message, const void* inputs, const void* outputs);

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -384,6 +387,57 @@ TEST(HostCheck, AHostThatThrowsAtEveryCallbackGetsNothingBackAndAReport) {
                       "far: IPC_MSG_GET_STATUS 1, IPC_MSG_LOG "),
             std::string::npos)
       << json;
+}
+
+// A host that writes the plug-in's header bytes of a vector and then throws skips the check
+// that puts them back; host-check must still destroy its vectors whole (found by fuzzing: the
+// flag vectors were deleted through the host's bytes).
+TEST(HostCheck, AHostThatThrowsAfterWritingAVectorHeaderLeavesTheVectorsWhole) {
+#if defined(_WIN32) && !defined(_WIN64)
+  GTEST_SKIP() << "a host exception cannot unwind through a -static DLL on 32-bit Windows";
+#endif
+  aihost::PluginSession session(aihost::PluginLibrary::LoadFresh(HostCheckLibrary()));
+  session.Init();
+  session.SetCallback([](int message, const void*, const void* outputs) {
+    static int refreshes = 0;
+    if (message == IPC_MSG_GET_PLAYER_IDS) {
+      if (aihost::SlotAt(outputs, 2) == nullptr) {
+        ++refreshes;
+        aihost::WriteInt(aihost::SlotAt(outputs, 0), refreshes == 1 ? 1 : 0);
+        aihost::WriteInt(aihost::SlotAt(outputs, 1), 0);
+      } else if (refreshes == 1) {
+        static_cast<std::int32_t*>(aihost::Writable(aihost::SlotAt(outputs, 2)))[0] = 5;
+      }
+    } else if (message == IPC_MSG_GET_PLAYER) {
+      std::memset(aihost::Writable(aihost::SlotAt(outputs, 1)), 0x5a, AI_VECTOR3D_OFFSET_X);
+      throw 42;
+    } else if (message == IPC_MSG_GET_FLAGS) {
+      if (aihost::SlotAt(outputs, 1) == nullptr) {
+        aihost::WriteInt(aihost::SlotAt(outputs, 0), 2);
+        return;
+      }
+      void* const* vectors = static_cast<void* const*>(aihost::SlotAt(outputs, 2));
+      std::memset(vectors[1], 0x5a, AI_VECTOR3D_OFFSET_X);
+      throw 42;
+    }
+  });
+  EXPECT_NO_THROW(session.UpdateWorld());  // throws from the player query
+  EXPECT_NO_THROW(session.UpdateWorld());  // throws from the flag query
+  EXPECT_NO_THROW(session.Destroy());
+}
+
+// The calls from inside a callback and from another thread are counted for the instance they
+// disturbed: a new instance in the same load starts with none (found by fuzzing).
+TEST(HostCheck, ANewInstanceJudgesOnlyWhatTheHostDoesToIt) {
+  for (const HostFault fault : {HostFault::NestedCall, HostFault::ForeignThread}) {
+    CheckedHost host(fault);
+    const std::size_t linesBefore = host.Run(kRequestsForAFaultyHost, 1).lines.size();
+    host.SetFault(HostFault::None);
+    const HostCheckVerdicts said = host.Run(kRequestsForAFaultyHost, 1);
+    for (std::size_t i = linesBefore; i < said.lines.size(); ++i) {
+      EXPECT_EQ(said.lines[i].find("host-check: FAIL "), std::string::npos) << said.lines[i];
+    }
+  }
 }
 
 TEST(HostCheck, WritesTheJsonReportAtDestroyAndOnlyLogsAFailureToWriteIt) {

@@ -82,6 +82,7 @@ TEST_P(RejectedScenario, SaysWhereAndHowToFixIt) {
     const std::string message = error.what();
     EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    for (const char c : message) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << message;
   }
 }
 
@@ -177,7 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "[[cycle]]\nsend = [\"plan\"]\nexpect_messages = [\"IPC_MSG_GET_STATUS\", "
                     "\"IPC_MSG_PLAN\"]\n",
                     "s.toml:3: unknown message \"IPC_MSG_PLAN\" in 'expect_messages' in cycle 1; "
-                    "the plug-in sends IPC_MSG_"}),
+                    "the plug-in sends IPC_MSG_"},
+        // What a message quotes of the file shows its control bytes escaped, so that the
+        // message stays one line of text (found by fuzzing).
+        BadScenario{"KeyWithALineBreak", "\"a\\nb\" = 1\n[[cycle]]\nsend = [\"plan\"]\n",
+                    "s.toml:1: unknown key 'a\\x0ab' in the top level"},
+        BadScenario{"SendWithATab", "[[cycle]]\nsend = [\"pl\tan\"]\n",
+                    "s.toml:2: unknown send \"pl\\x09an\" in cycle 1"},
+        BadScenario{"MessageWithAControlByte",
+                    "[[cycle]]\nsend = [\"plan\"]\nexpect_messages = [\"IPC\\u0001\"]\n",
+                    "s.toml:3: unknown message \"IPC\\x01\" in 'expect_messages'"},
+        BadScenario{"TomlSyntaxAtAControlByte", "a = tr\f\n", "s.toml:1:"}),
     [](const testing::TestParamInfo<BadScenario>& info) { return info.param.name; });
 
 TEST(ScenarioLoader, ReportsFilesItCannotRead) {

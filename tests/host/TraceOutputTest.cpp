@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/plan/EditText.h"
 #include "host/trace/HtmlReport.h"
 #include "host/trace/Trace.h"
 
@@ -109,3 +110,34 @@ TEST(TraceOutput, NoTraceRepeatsTheWholePlanEveryCycle) {
 }
 
 }  // namespace
+
+// A rejected edit text's error quotes the command, bytes and all: the text trace escapes it, so
+// that a line break in a plug-in's parameter cannot start a line of its own (found by fuzzing).
+TEST(TraceOutput, TheTextTraceEscapesTheErrorOfARejectedEditText) {
+  HostPlan plan;
+  const std::string editText = "set 4 Kick(\"a\nb\x01\")";
+  EditOutcome edit;
+  edit.text = editText;
+  try {
+    ApplyEditText(plan, editText);
+    FAIL() << "the applier took an edit outside the plan";
+  } catch (const EditTextError& error) {
+    edit.error = error.what();
+  }
+  std::ostringstream text;
+  auto trace = MakeTextTrace(text);
+  Scenario scenario;
+  scenario.file = "rejected.toml";
+  trace->Begin(scenario, "libAI.so");
+  trace->CycleBegin(PlanCycle(1));
+  CycleReport report;
+  report.cycle = 1;
+  report.edits = {edit};
+  trace->CycleEnd(report);
+  const std::string written = text.str();
+  const std::size_t rejected = written.find("rejected: ");
+  ASSERT_NE(rejected, std::string::npos) << written;
+  const std::string line = written.substr(rejected, written.find('\n', rejected) - rejected);
+  EXPECT_NE(line.find("a\\x0ab\\x01"), std::string::npos) << line;
+  EXPECT_NE(line.find("; host plan unchanged"), std::string::npos) << line;
+}
