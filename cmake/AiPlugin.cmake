@@ -35,6 +35,7 @@ function(ai_add_plugin name)
   ai_make_entry_point_library(${target} "${ARG_OUTPUT_DIRECTORY}")
   set_property(GLOBAL APPEND PROPERTY AI_PLUGIN_TARGETS ${target})
   set_property(GLOBAL APPEND PROPERTY AI_PLUGIN_NAMES ${name})
+  ai_add_injectable_plugin(${name} ${sources})
   if(ARG_INSTALL)
     set_property(GLOBAL APPEND PROPERTY AI_INSTALLED_PLUGIN_NAMES ${name})
   endif()
@@ -67,4 +68,24 @@ function(ai_make_entry_point_library target directory)
     endif()
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
   endif()
+endfunction()
+
+# ai_add_injectable_plugin(NAME source...): on Windows, with the tests, the test build of a
+# plug-in: the same sources and the same rules, and one test source that makes the DLL allocate
+# through the test program (tests/support/AllocationHooks.h), so that allocation-failure
+# injection reaches it as interposition does a shared object on Linux. Its output is
+# <build>/injectable/NAME/AI.dll, target ai-NAME-injectable; it is never installed, and the
+# plug-in built above stays what it is without it.
+function(ai_add_injectable_plugin name)
+  if(NOT (WIN32 AND AI_BUILD_TESTS))
+    return()
+  endif()
+  set(target "ai-${name}-injectable")
+  add_library(${target} SHARED ${ARGN} "${PROJECT_SOURCE_DIR}/tests/support/AllocationForwarding.cpp"
+                                $<TARGET_OBJECTS:ai_core>)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${target} PRIVATE ai_core_usage)
+  ai_set_warnings(${target})
+  ai_make_entry_point_library(${target} "${PROJECT_BINARY_DIR}/injectable/${name}")
+  set_property(GLOBAL APPEND PROPERTY AI_INJECTABLE_PLUGIN_TARGETS ${target})
 endfunction()

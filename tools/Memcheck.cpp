@@ -1,25 +1,18 @@
 #include "Memcheck.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <vector>
 
-#include "host/validation/ChildProcess.h"
+#include "host/system/ForkedChild.h"
 
 namespace aihost {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // The status valgrind exits with when it found an error; the checks themselves exit 0 or 1.
 constexpr int kValgrindFoundErrors = 99;
@@ -72,11 +65,25 @@ CheckVerdict OutcomeIn(const std::string& report) {
   return {CheckResult::Fail, "the run under valgrind printed no result"};
 }
 
-int WaitFor(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+// What valgrind's run came to, once it has ended.
+CheckVerdict OutcomeOf(const ChildEnding& ending, std::chrono::milliseconds timeout) {
+  switch (ending.how) {
+    case ChildEnding::How::NotStarted: return {CheckResult::Fail, ending.error};
+    case ChildEnding::How::TimedOut:
+      return {CheckResult::Timeout, "no result under valgrind within " +
+                                        std::to_string(timeout.count() / 1000) +
+                                        " s; the process was killed"};
+    case ChildEnding::How::Signalled:
+      return {CheckResult::Crash, "killed by signal " + std::to_string(ending.code) +
+                                      " under valgrind (its report is on standard error)"};
+    case ChildEnding::How::Exited: break;
   }
-  return status;
+  if (ending.code == kValgrindFoundErrors) {
+    return {CheckResult::Fail,
+            "valgrind's memcheck found memory errors or leaks (its report is on standard error)"};
+  }
+  if (ending.code == 127) return {CheckResult::Fail, "valgrind could not be started"};
+  return OutcomeIn(ending.received);
 }
 
 }  // namespace
@@ -95,40 +102,8 @@ CheckVerdict RunUnderValgrind(const std::string& valgrind, const std::string& pl
                               const ValidationCheck& check, std::uint64_t seed,
                               std::chrono::milliseconds timeout) {
   const std::vector<std::string> command = Command(valgrind, plugin, check, seed);
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    return {CheckResult::Fail, std::string("cannot make a pipe: ") + std::strerror(errno)};
-  }
-  const pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return {CheckResult::Fail, std::string("cannot start valgrind: ") + std::strerror(errno)};
-  }
-  if (child == 0) Exec(command, fds[1]);
-  close(fds[1]);
-  std::string report;
-  const bool ended = ReadUntilClosed(fds[0], Clock::now() + timeout, report);
-  close(fds[0]);
-  if (!ended) {
-    kill(child, SIGKILL);
-    WaitFor(child);
-    return {CheckResult::Timeout, "no result under valgrind within " +
-                                      std::to_string(timeout.count() / 1000) +
-                                      " s; the process was killed"};
-  }
-  const int status = WaitFor(child);
-  if (WIFSIGNALED(status)) {
-    return {CheckResult::Crash, "killed by signal " + std::to_string(WTERMSIG(status)) +
-                                    " under valgrind (its report is on standard error)"};
-  }
-  const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (exitStatus == kValgrindFoundErrors) {
-    return {CheckResult::Fail,
-            "valgrind's memcheck found memory errors or leaks (its report is on standard error)"};
-  }
-  if (exitStatus == 127) return {CheckResult::Fail, "valgrind could not be started"};
-  return OutcomeIn(report);
+  const ChildEnding ending = RunForkedChild([&](int fd) { Exec(command, fd); }, timeout);
+  return OutcomeOf(ending, timeout);
 }
 
 }  // namespace aihost

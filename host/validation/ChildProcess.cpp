@@ -2,20 +2,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/system/ForkedChild.h"
 #include "host/trace/TraceValue.h"
 #include "host/validation/InFlight.h"
 
@@ -64,17 +62,19 @@ void FlushCoverageCounters() {
 #endif
 }
 
+CheckVerdict VerdictOfWork(const std::function<CheckVerdict()>& work) {
+  try {
+    return work();
+  } catch (const std::exception& error) {
+    return {CheckResult::Fail, error.what()};
+  } catch (...) {
+    return {CheckResult::Fail, "an exception of unknown type reached the check"};
+  }
+}
+
 [[noreturn]] void RunChild(const std::function<CheckVerdict()>& work, int resultFd) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
-  CheckVerdict outcome;
-  try {
-    outcome = work();
-  } catch (const std::exception& error) {
-    outcome = {CheckResult::Fail, error.what()};
-  } catch (...) {
-    outcome = {CheckResult::Fail, "an exception of unknown type reached the check"};
-  }
-  WriteAll(resultFd, Encode(outcome));
+  WriteAll(resultFd, Encode(VerdictOfWork(work)));
   close(resultFd);
   std::fflush(nullptr);
   FlushCoverageCounters();
@@ -94,13 +94,6 @@ std::string InFlightText(std::size_t slot) {
   return note.empty() ? "" : " " + note;
 }
 
-int WaitFor(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
 // One piece of work under way in a child process.
 struct Running {
   std::size_t index = 0;  // of the work
@@ -114,36 +107,19 @@ struct Running {
 // Forks a child for the work; a verdict instead when that is not possible.
 std::optional<CheckVerdict> Start(const std::function<CheckVerdict()>& work, Running& running,
                                   std::chrono::milliseconds timeout) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    return CheckVerdict{CheckResult::Fail,
-                        std::string("cannot make a pipe: ") + std::strerror(errno)};
-  }
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
   StartInFlightNotes(running.slot);
-  const pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return CheckVerdict{CheckResult::Fail,
-                        std::string("cannot start a child process: ") + std::strerror(errno)};
+  ForkedChild child;
+  if (auto why = StartForkedChild([&work](int fd) { RunChild(work, fd); }, child)) {
+    return CheckVerdict{CheckResult::Fail, std::move(*why)};
   }
-  if (child == 0) {
-    close(fds[0]);
-    RunChild(work, fds[1]);
-  }
-  close(fds[1]);
-  running.pid = child;
-  running.fd = fds[0];
+  running.pid = child.pid;
+  running.fd = child.fd;
   running.deadline = Clock::now() + timeout;
   return std::nullopt;
 }
 
 CheckVerdict Killed(const Running& running, std::chrono::milliseconds timeout) {
-  kill(running.pid, SIGKILL);
-  WaitFor(running.pid);
+  KillChild(running.pid);
   const double seconds = std::chrono::duration<double>(timeout).count();
   return {CheckResult::Timeout, "no result within " + ShortestDouble(seconds) +
                                     " s; the child process was killed" +
@@ -151,18 +127,15 @@ CheckVerdict Killed(const Running& running, std::chrono::milliseconds timeout) {
 }
 
 CheckVerdict Ended(const Running& running) {
-  const int status = WaitFor(running.pid);
-  if (WIFSIGNALED(status)) {
-    return {CheckResult::Crash, SignalText(WTERMSIG(status)) + InFlightText(running.slot)};
+  const ChildEnding ending = WaitForChild(running.pid);
+  if (ending.how == ChildEnding::How::Signalled) {
+    return {CheckResult::Crash, SignalText(ending.code) + InFlightText(running.slot)};
   }
   CheckVerdict verdict;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && Decode(running.received, verdict)) {
-    return verdict;
-  }
+  if (ending.code == 0 && Decode(running.received, verdict)) return verdict;
   // A sanitizer that catches a crash reports it on standard error and exits instead of dying by
   // the signal.
-  return {CheckResult::Crash, "exited with status " +
-                                  std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+  return {CheckResult::Crash, "exited with status " + std::to_string(ending.code) +
                                   " before reporting a result (a crash caught by a sanitizer, or "
                                   "an exit in the plug-in; see standard error)" +
                                   InFlightText(running.slot)};
@@ -222,25 +195,6 @@ std::size_t FreeSlot(const std::vector<Running>& running) {
 }
 
 }  // namespace
-
-bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline,
-                     std::string& received) {
-  char buffer[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd poller{fd, POLLIN, 0};
-    const int ready = poll(&poller, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    // A failing poll is treated like the deadline: the child is killed rather than waited for.
-    if (ready <= 0) return false;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return true;
-    received.append(buffer, static_cast<std::size_t>(n));
-  }
-}
 
 void RunInChildProcesses(const std::vector<std::function<CheckVerdict()>>& work, std::size_t jobs,
                          std::chrono::milliseconds timeout,

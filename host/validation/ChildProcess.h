@@ -1,6 +1,6 @@
 // Runs pieces of work in child processes, so that a crash or a hang in one is reported instead of
-// ending the caller. All of the system's process handling for validation is here (POSIX: fork,
-// pipes, poll, signals).
+// ending the caller (POSIX: the children come from host/system/ForkedChild.h, and are watched
+// here with poll).
 #pragma once
 
 #include <chrono>
@@ -27,9 +27,5 @@ CheckVerdict RunInChildProcess(const std::function<CheckVerdict()>& work,
 void RunInChildProcesses(const std::vector<std::function<CheckVerdict()>>& work, std::size_t jobs,
                          std::chrono::milliseconds timeout,
                          const std::function<void(std::size_t, CheckVerdict)>& onVerdict);
-
-// Appends what the pipe `fd` delivers to `received` until the writer closes it or `deadline`
-// passes (a failing poll counts as the deadline); tells whether the writer closed it.
-bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline, std::string& received);
 
 }  // namespace aihost

@@ -2,10 +2,11 @@
 // callback, plan and world requests, destroy) leave the heap of the process where it was, and
 // many world refreshes of one instance do not pile up memory before its destroy.
 //
-// The measure is the allocator's count of bytes in use (glibc's mallinfo2, or the sanitizer's
-// allocator under AddressSanitizer). The checking host keeps its own allocations steady, so a
-// cycle that leaks shows as growth in every block of cycles; allocator noise (caches that fill
-// once) shows in one block at most.
+// The measure is the allocator's count of bytes in use (glibc's mallinfo2, the sanitizer's
+// allocator under AddressSanitizer, or on Windows the sum of the C runtime heap's entries in
+// use, which the plug-in DLL allocates from too). The checking host keeps its own allocations
+// steady, so a cycle that leaks shows as growth in every block of cycles; allocator noise (caches
+// that fill once) shows in one block at most.
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
@@ -32,16 +33,36 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
 #include <malloc.h>
 #define AI_HEAP_FROM_MALLINFO2 1
+#elif defined(_WIN32)
+#include <malloc.h>
+#define AI_HEAP_FROM_HEAPWALK 1
 #endif
 
 namespace aihost {
 namespace {
+
+#if defined(AI_HEAP_FROM_HEAPWALK)
+// The C runtime keeps no count, so its heap is walked entry by entry: slow, but the check
+// measures a few times only.
+std::optional<std::size_t> HeapWalkBytesInUse() {
+  _HEAPINFO entry{};
+  std::size_t used = 0;
+  int status = _HEAPOK;
+  while ((status = _heapwalk(&entry)) == _HEAPOK) {
+    if (entry._useflag == _USEDENTRY) used += entry._size;
+  }
+  if (status != _HEAPEND) return std::nullopt;
+  return used;
+}
+#endif
 
 std::optional<std::size_t> HeapInUse() {
 #if defined(AI_HEAP_FROM_SANITIZER)
   return __sanitizer_get_current_allocated_bytes();
 #elif defined(AI_HEAP_FROM_MALLINFO2)
   return mallinfo2().uordblks;
+#elif defined(AI_HEAP_FROM_HEAPWALK)
+  return HeapWalkBytesInUse();
 #else
   return std::nullopt;
 #endif

@@ -63,6 +63,19 @@ std::string NameOf(const testing::TestParamInfo<CheckOnPlugin>& info) {
   return TestNameOf(std::get<0>(info.param).configuration) + "__" + check;
 }
 
+// The heap check is the one whose measure differs by system (HeapChecks.cpp), so each port shows
+// it failing on a plug-in that leaks, wherever it does not skip.
+TEST(HeapCheck, FailsOnAPluginThatLeaksEveryRequest) {
+  const ValidationCheck* heap = nullptr;
+  for (const ValidationCheck& check : aihost::ValidationChecks()) {
+    if (std::string(check.name) == "heap-returns-to-baseline") heap = &check;
+  }
+  ASSERT_NE(heap, nullptr);
+  const CheckVerdict verdict = RunCheck(*heap, {AI_LEAKING_PLUGIN, kSeed});
+  if (verdict.result == CheckResult::Skip) GTEST_SKIP() << verdict.detail;
+  EXPECT_EQ(verdict.result, CheckResult::Fail) << verdict.detail;
+}
+
 INSTANTIATE_TEST_SUITE_P(Built, ProtocolCheck,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
                                           testing::ValuesIn(aihost::ValidationChecks())),

@@ -20,7 +20,6 @@ namespace {
 class InstanceLifetime : public EveryPluginTest {
  protected:
   void SetUp() override {
-    AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS();
     EveryPluginTest::SetUp();
     host.script = LargeWorld();
   }

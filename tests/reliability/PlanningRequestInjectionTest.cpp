@@ -56,7 +56,6 @@ using Param = std::tuple<BuiltPlugin, Mode>;
 class PlanningRequestInjection : public PluginTest, public testing::WithParamInterface<Param> {
  protected:
   void SetUp() override {
-    AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS();
     host.script = LargeWorld();
     host.script.planText = RealisticPlanText(configuration());
     host.script.status = facts() ? facts()->StatusThatActs() : 3;

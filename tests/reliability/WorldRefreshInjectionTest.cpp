@@ -20,7 +20,6 @@ using Param = std::tuple<BuiltPlugin, Mode>;
 class WorldRefreshInjection : public PluginTest, public testing::WithParamInterface<Param> {
  protected:
   void SetUp() override {
-    AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS();
     Load(std::get<0>(GetParam()).configuration);
     host.script = LargeWorld();
   }

@@ -1,5 +1,7 @@
 #include "support/FaultInjection.h"
 
+#include "support/AllocationHooks.h"
+
 #if defined(_WIN32)
 #include <malloc.h>
 #include <windows.h>
@@ -11,12 +13,12 @@
 #include <cstring>
 #include <new>
 
-// Live blocks are tracked where free can be interposed (with the GNU C library, which exports its
-// own free as __libc_free to forward to): not on Windows, whose C runtime cannot be
-// replaced from the executable, and not under AddressSanitizer, which replaces malloc and free
-// itself (interposing free there would hand its blocks to the C library); its builds find leaks
-// with LeakSanitizer instead.
-#if defined(_WIN32) || !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+// Live blocks are tracked where free can be replaced: with the GNU C library, which exports its
+// own free as __libc_free to forward to, and on Windows, where the program is linked -static and
+// the C runtime DLL's free is found by name; not under AddressSanitizer, which replaces malloc
+// and free itself (replacing free there would hand its blocks to the C library); its builds find
+// leaks with LeakSanitizer instead.
+#if !(defined(__GLIBC__) || defined(_WIN32)) || defined(__SANITIZE_ADDRESS__)
 #define FAULT_INJECTION_TRACKS_LIVE_BLOCKS 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -131,6 +133,7 @@ void* AllocateAlignedOrNull(std::size_t bytes, std::align_val_t alignment) {
 
 void ReleaseAligned(void* block) noexcept {
 #if defined(_WIN32)
+  if (state.trackedCount != 0) Untrack(block);
   _aligned_free(block);
 #else
   std::free(block);
@@ -145,6 +148,23 @@ void* AllocateAlignedOrThrow(std::size_t bytes, std::align_val_t alignment) {
 
 using ReallocFunction = void* (*)(void*, std::size_t);
 
+#if defined(_WIN32)
+// A function of the C runtime DLL that the executable imports, by name.
+template <typename Function>
+Function RuntimeFunction(const char* name) {
+#if defined(_UCRT)
+  const char* runtime = "ucrtbase.dll";
+#else
+  const char* runtime = "msvcrt.dll";
+#endif
+  const FARPROC symbol = GetProcAddress(GetModuleHandleA(runtime), name);
+  Function function = nullptr;
+  static_assert(sizeof function == sizeof symbol, "function pointers have one size");
+  std::memcpy(&function, &symbol, sizeof function);
+  return function;
+}
+#endif
+
 // The C library's realloc, which the definition below hides from the code linked into the
 // executable: found after ours in the symbol search order on POSIX systems, and in the C runtime
 // DLL that the executable imports on Windows.
@@ -152,14 +172,7 @@ ReallocFunction RealRealloc() {
   static ReallocFunction real = nullptr;
   if (real == nullptr) {
 #if defined(_WIN32)
-#if defined(_UCRT)
-    const char* runtime = "ucrtbase.dll";
-#else
-    const char* runtime = "msvcrt.dll";
-#endif
-    const FARPROC symbol = GetProcAddress(GetModuleHandleA(runtime), "realloc");
-    static_assert(sizeof real == sizeof symbol, "function pointers have one size");
-    std::memcpy(&real, &symbol, sizeof real);
+    real = RuntimeFunction<ReallocFunction>("realloc");
 #else
     void* symbol = dlsym(RTLD_NEXT, "realloc");
     real = reinterpret_cast<ReallocFunction>(symbol);
@@ -204,14 +217,6 @@ void Arm(long failAt, Mode mode) {
 }
 
 void Disarm() { state.armed = false; }
-
-bool ReachesLoadedPlugins() {
-#if defined(_WIN32)
-  return false;
-#else
-  return true;
-#endif
-}
 
 long AllocationsSinceArm() { return state.counted; }
 bool Injected() { return state.injected; }
@@ -265,13 +270,37 @@ extern "C" void* realloc(void* block, std::size_t bytes) {
   return resized;
 }
 
-#if FAULT_INJECTION_TRACKS_LIVE_BLOCKS
+#if FAULT_INJECTION_TRACKS_LIVE_BLOCKS && defined(_WIN32)
+extern "C" void free(void* block) {
+  using FreeFunction = void (*)(void*);
+  static FreeFunction real = nullptr;
+  if (real == nullptr) real = faultinjection::RuntimeFunction<FreeFunction>("free");
+  if (faultinjection::state.trackedCount != 0) faultinjection::Untrack(block);
+  real(block);
+}
+#elif FAULT_INJECTION_TRACKS_LIVE_BLOCKS
 // The C library exports its own free under this name; the replacement below forwards to it.
 extern "C" void __libc_free(void* block);
 
 extern "C" void free(void* block) noexcept {
   if (faultinjection::state.trackedCount != 0) faultinjection::Untrack(block);
   __libc_free(block);
+}
+#endif
+
+#if defined(_WIN32)
+namespace {
+void ReleaseBlock(void* block) { std::free(block); }
+void* ResizeBlock(void* block, std::size_t bytes) { return realloc(block, bytes); }
+void ReleaseAlignedBlock(void* block) { ReleaseAligned(block); }
+
+const faultinjection::AllocationHooks kLentHooks = {AllocateOrNull, AllocateAlignedOrNull,
+                                                    ReleaseBlock, ReleaseAlignedBlock, ResizeBlock};
+}  // namespace
+
+// What the test builds of the plug-in DLLs look up in this program (AllocationHooks.h).
+extern "C" __declspec(dllexport) const faultinjection::AllocationHooks* ai_test_allocation_hooks() {
+  return &kLentHooks;
 }
 #endif
 

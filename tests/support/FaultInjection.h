@@ -5,9 +5,9 @@
 // with dlopen resolves both to the executable's definitions, so the same switches reach it.
 //
 // On Windows a plug-in DLL carries its own C++ runtime (it is linked -static) and calls the C
-// library through its own import table, so neither replacement reaches it: there the switches
-// reach only the code linked into the test executable. Tests that inject failures through a loaded
-// plug-in begin with AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS().
+// library through its own import table, so neither replacement reaches it: the tests that inject
+// through a loaded plug-in load its test build there, whose allocation functions forward to this
+// program's (AllocationHooks.h, and the program exports them), so the same switches reach it.
 //
 // Counting starts when a failure is armed: allocation number `n` (1-based, counted from arming)
 // fails, once (transient) or together with every later one (persistent). The tests drive the
@@ -29,9 +29,6 @@
 namespace faultinjection {
 
 enum class Mode { Transient, Persistent };
-
-// Whether the switches reach a plug-in loaded as a library (see above).
-bool ReachesLoadedPlugins();
 
 void Arm(long failAt, Mode mode);
 void Disarm();
@@ -81,11 +78,3 @@ class ScopedPause {
 };
 
 }  // namespace faultinjection
-
-// For a GoogleTest body or SetUp: skips the test where injection cannot reach a loaded plug-in.
-#define AI_SKIP_UNLESS_INJECTION_REACHES_PLUGINS()                                 \
-  do {                                                                             \
-    if (!faultinjection::ReachesLoadedPlugins()) {                                 \
-      GTEST_SKIP() << "allocation failures cannot be injected into a plug-in DLL"; \
-    }                                                                              \
-  } while (false)
