@@ -76,12 +76,14 @@ class CStack {
   }
 
   // The smallest multiple of growBy that holds newCount entries, plus one more step when that
-  // would leave fewer than growBy / 2 places free. Computed wide: near INT32_MAX the result may
-  // not fit the field, which is reported as out of memory.
+  // would leave fewer than growBy / 2 places free, and never less than one step: a new array is
+  // never empty (with growBy 1, shrinking to no entries would otherwise ask for 0 places and keep
+  // a non-null array with capacity 0). Computed wide: near INT32_MAX the result may not fit the
+  // field, which is reported as out of memory.
   std::int32_t CapacityFor(std::int32_t newCount) const {
     std::int64_t places = (static_cast<std::int64_t>(newCount) / growBy) * growBy;
     if (newCount % growBy != 0) places += growBy;
-    if (places - newCount < growBy / 2) places += growBy;
+    if (places - newCount < growBy / 2 || places == 0) places += growBy;
     if (places > INT32_MAX) throw std::bad_alloc();
     return static_cast<std::int32_t>(places);
   }

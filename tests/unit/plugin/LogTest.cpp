@@ -44,5 +44,13 @@ TEST(Log, CutsALongLineAfterItsCharacterLimit) {
   EXPECT_EQ(host.lines, (std::vector<std::string>{longText.substr(0, AI_LOG_MAX_CHARS), exact}));
 }
 
+// A wide character the C locale cannot encode makes formatting fail part-way; what it left in
+// the buffer is unspecified, so the line sent is empty rather than those bytes.
+TEST(Log, SendsAnEmptyLineWhenFormattingFails) {
+  LogHost host;
+  host.plugin.Log("before %ls after", L"\u00e9");
+  EXPECT_EQ(host.lines, std::vector<std::string>{""});
+}
+
 }  // namespace
 }  // namespace ai
