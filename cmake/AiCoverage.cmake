@@ -10,7 +10,11 @@ endif()
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   message(FATAL_ERROR "AI_COVERAGE is for GCC (gcov and gcovr read its counters)")
 endif()
-add_compile_options(--coverage)
+# Only our own code is counted: the standard library's templates and inline functions, which
+# every object instantiates, are left uninstrumented. Instrumented, such a function is kept from
+# one object in one program and from another in the next, and libgcov, merging the counters of
+# two programs that share an object, finds the records differ and drops that object's counters.
+add_compile_options(--coverage -fprofile-exclude-files=^/usr/)
 add_compile_definitions(AI_COVERAGE)
 add_link_options(--coverage)
 # libgcov stays inside each shared library: exported, its symbols would fail validate's
