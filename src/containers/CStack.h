@@ -109,11 +109,12 @@ class CStack {
   }
 
   // Moves the entries after the gap by n places inside `array`: from index on when opening
-  // (n > 0), from index - n on when closing (n < 0). memmove keeps the overlapping move correct.
+  // (n > 0), from index - n on when closing (n < 0; n is never 0, and would only move the tail
+  // onto itself). memmove keeps the overlapping move correct.
   void MoveTail(Entry* array, std::int32_t index, std::int32_t n) const noexcept {
     if (n > 0) {
       CopyPlaces(array + index + n, array + index, count - index);
-    } else if (n < 0) {
+    } else {
       CopyPlaces(array + index, array + index - n, count - index + n);
     }
   }
