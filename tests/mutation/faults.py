@@ -362,6 +362,7 @@ FAULTS = [
     Fault("host-plan-insert-position", "host/plan/EditText.h",
           "? static_cast<std::size_t>(index)", "? static_cast<std::size_t>(index) + 1",
           "an insert lands one place after the index it names"),
+    # Survived until HostPlan.ReportsWhereAPlanTextBreaksTheForm refused "; " between parameters.
     Fault("host-reader-semicolon-separator", HOST_READER,
           "text_[offset_] != ',' || text_[offset_ + 1] != ' '",
           "(text_[offset_] != ',' && text_[offset_] != ';') || text_[offset_ + 1] != ' '",
