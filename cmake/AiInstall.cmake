@@ -11,7 +11,9 @@
 #   lib/pkgconfig/ai-host-plan.pc        the host's plan library for pkg-config
 #   share/ai/examples/*.toml             example scenarios for ai-host
 #   share/ai/examples/hosts/             example hosts in C and C++, with their CMake project
-#   share/doc/ai/                        LICENSE, CHANGELOG.md, protocol.md, package.md
+#   share/doc/ai/                        LICENSE, CHANGELOG.md and every document a host author
+#                                        or a tester needs (AI_INSTALLED_DOCUMENTS below)
+#   share/man/man1/ai-host.1.gz          ai-host's manual page, made from its --help (AiManPage)
 #
 # Every installed file finds the others relative to its own place, so the tree can be moved or
 # packaged under another prefix after it was installed.
@@ -38,6 +40,12 @@ set(AI_HOST_PLAN_PC "ai-host-plan")
 # an incompatible change of that ABI (abi/libai_host_plan.abi and scripts/check-abi tell), never
 # with the project's version.
 set(AI_HOST_PLAN_SOVERSION 0)
+# The documents installed under share/doc/ai, each with the install component of what it
+# describes, so that a package holds the documents of what it holds (docs/package.md).
+set(AI_INSTALLED_DOCUMENTS
+  dev LICENSE dev CHANGELOG.md dev docs/host-guide.md dev docs/protocol.md dev docs/package.md
+  dev docs/strategies.md plugins docs/host-check.md tools docs/ai-host.md
+  tools docs/trace-format.md)
 
 # The header, as the target that hosts link to for its include directory; AI::ipc also in the
 # build tree, so that our own tools use it exactly as an outside host does.
@@ -58,16 +66,19 @@ function(ai_pkgconfig_path out dir)
 endfunction()
 
 function(ai_install_header_and_plugins plugins)
+  set(plugins ${plugins} ${ARGN})
   install(TARGETS ai_ipc EXPORT AITargets)
   install(FILES "${PROJECT_SOURCE_DIR}/include/ai/ipc.h"
           DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ai" COMPONENT dev)
   install(EXPORT AITargets NAMESPACE AI:: DESTINATION "${AI_INSTALL_PACKAGEDIR}" COMPONENT dev)
   # The host's plan library: its header, the shared library (the DLL into bin/ on Windows) and
-  # its import library, as AI::host_plan of the package.
+  # its import library, as AI::host_plan of the package. What a program needs at run time (the
+  # library under its SONAME) is the runtime component; the link-time name (libai_host_plan.so)
+  # and the import library belong to dev, as a distribution splits them.
   install(TARGETS ai_host_plan EXPORT AITargets
-          LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev
+          LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT runtime NAMELINK_COMPONENT dev
           ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev
-          RUNTIME DESTINATION "${AI_INSTALL_BINDIR}" COMPONENT dev)
+          RUNTIME DESTINATION "${AI_INSTALL_BINDIR}" COMPONENT runtime)
   install(FILES "${PROJECT_SOURCE_DIR}/include/ai/host_plan.h"
           DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/ai" COMPONENT dev)
   foreach(name IN LISTS plugins)
@@ -83,19 +94,26 @@ function(ai_install_tools)
   endif()
   if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/examples")
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/" DESTINATION "${AI_INSTALL_EXAMPLESDIR}"
-            COMPONENT tools FILES_MATCHING PATTERN "*.toml")
+            COMPONENT tools FILES_MATCHING PATTERN "*.toml" PATTERN "hosts" EXCLUDE)
   endif()
   install(FILES "${PROJECT_SOURCE_DIR}/examples/hosts/CMakeLists.txt"
                 "${PROJECT_SOURCE_DIR}/examples/hosts/minimal.c"
                 "${PROJECT_SOURCE_DIR}/examples/hosts/cpp_host.cpp"
           DESTINATION "${AI_INSTALL_EXAMPLESDIR}/hosts" COMPONENT dev)
-  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
-                "${PROJECT_SOURCE_DIR}/docs/protocol.md" "${PROJECT_SOURCE_DIR}/docs/package.md"
-          DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/ai" COMPONENT dev)
+  set(documents ${AI_INSTALLED_DOCUMENTS})
+  while(documents)
+    list(POP_FRONT documents component document)
+    if(component STREQUAL "tools" AND NOT TARGET ai-host)
+      continue()
+    endif()
+    install(FILES "${PROJECT_SOURCE_DIR}/${document}"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/ai" COMPONENT ${component})
+  endwhile()
 endfunction()
 
-function(ai_install_cmake_package plugins)
+function(ai_install_cmake_package plugins tool_libraries)
   set(AI_INSTALLED_PLUGIN_NAMES "${plugins}")
+  set(AI_INSTALLED_TOOL_LIBRARIES "${tool_libraries}")
   set(AI_PLUGIN_FILE_NAME "${CMAKE_SHARED_LIBRARY_PREFIX}AI${CMAKE_SHARED_LIBRARY_SUFFIX}")
   if(WIN32)
     set(AI_PLUGIN_FILE_NAME "AI${CMAKE_SHARED_LIBRARY_SUFFIX}")
@@ -118,7 +136,7 @@ endfunction()
 # The pkg-config file finds the prefix from its own directory (${pcfiledir}), which works for the
 # default relative install directories. An absolute directory given at configure time is used as
 # it is and does not move with the tree.
-function(ai_install_pkgconfig plugins)
+function(ai_install_pkgconfig plugins tool_libraries)
   set(AI_PLUGIN_FILE_NAME "${CMAKE_SHARED_LIBRARY_PREFIX}AI${CMAKE_SHARED_LIBRARY_SUFFIX}")
   if(IS_ABSOLUTE "${AI_INSTALL_PKGCONFIGDIR}")
     set(AI_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
@@ -131,6 +149,7 @@ function(ai_install_pkgconfig plugins)
   ai_pkgconfig_path(AI_PC_PLUGINDIR "${AI_INSTALL_PLUGINDIR}")
   ai_pkgconfig_path(AI_PC_EXAMPLESDIR "${AI_INSTALL_EXAMPLESDIR}")
   string(REPLACE ";" " " AI_PC_CONFIGURATIONS "${plugins}")
+  string(REPLACE ";" " " AI_PC_TOOLS "${tool_libraries}")
   configure_file("${PROJECT_SOURCE_DIR}/cmake/ai.pc.in" "${PROJECT_BINARY_DIR}/package/ai.pc" @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/package/ai.pc"
           DESTINATION "${AI_INSTALL_PKGCONFIGDIR}" COMPONENT dev)
@@ -143,9 +162,10 @@ endfunction()
 
 function(ai_define_install)
   get_property(plugins GLOBAL PROPERTY AI_INSTALLED_PLUGIN_NAMES)
-  ai_install_header_and_plugins("${plugins}")
+  get_property(tool_libraries GLOBAL PROPERTY AI_INSTALLED_TOOL_LIBRARIES)
+  ai_install_header_and_plugins("${plugins}" ${tool_libraries})
   ai_install_tools()
-  ai_install_cmake_package("${plugins}")
-  ai_install_pkgconfig("${plugins}")
+  ai_install_cmake_package("${plugins}" "${tool_libraries}")
+  ai_install_pkgconfig("${plugins}" "${tool_libraries}")
 endfunction()
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL ai_define_install)

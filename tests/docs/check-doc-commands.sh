@@ -47,6 +47,10 @@ allowed=(
   "install.consumer checks the installed ai.pc against a moved prefix"
   "pkg-config --variable=plugindir ai"
   "install.consumer checks the installed ai.pc against a moved prefix"
+  "sudo apt install ./build/packages/*.deb"
+  "installs onto the system; scripts/package installs the same packages into a clean root"
+  "scripts/package build-win64"
+  "scripts/test-ports runs scripts/package for each Windows port it built"
   "cc -std=c99 -Wall -Wextra -pedantic -Werror /opt/ai/share/ai/examples/hosts/minimal.c \$(pkg-config --cflags --libs ai-host-plan) -ldl -Wl,-rpath,\$(pkg-config --variable=libdir ai-host-plan) -o minimal"
   "install.consumer compiles minimal.c with these pkg-config flags against a moved prefix"
 )
