@@ -100,7 +100,11 @@ TEST(HostCheck, EachKnownBadHostFailsExactlyTheChecksOfItsFault) {
     EXPECT_EQ(said.Named("FAIL"), c.failed);
     EXPECT_EQ(said.Named("WARN"), Names{});
     EXPECT_EQ(said.Named("PASS").size() + c.failed.size(), 26u);
-    EXPECT_TRUE(said.Said("host-check: complete: 26 checks, "));
+    // The summary counts each check's worst verdict: a check that failed once and passed on
+    // later requests (the foreign thread, the nested call) stays failed.
+    EXPECT_TRUE(said.Said("host-check: complete: 26 checks, " +
+                          std::to_string(26 - c.failed.size()) + " PASS, " +
+                          std::to_string(c.failed.size()) + " FAIL, 0 WARN"));
   }
 }
 

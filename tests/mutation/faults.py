@@ -385,6 +385,8 @@ FAULTS = [
           "  if (status == kUnwrittenStatus) {", "  if (status != kUnwrittenStatus) {",
           "host-check's status-written check FAILs a host that writes the status, and PASSes"
           " one that does not"),
+    # Survived until HostCheck.EachKnownBadHostFailsExactlyTheChecksOfItsFault read the counts of
+    # the summary: the log lines name a failure whatever verdict the check ends with.
     Fault("host-check-better-verdict-wins", "checker/CheckReport.cpp",
           "const bool worse = verdict > check->verdict;",
           "const bool worse = verdict != check->verdict;",
