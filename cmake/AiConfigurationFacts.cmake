@@ -1,8 +1,11 @@
 # How the configuration list in AiConfigurations.cmake is read, checked and handed on:
 # - ai_skill_registry() and ai_configuration() record a registry's and a configuration's facts;
+#   a registry's line is the one place its names are written: the build, the skill-class checks,
+#   the registry tests and the reader's oracle all read them from there;
 # - ai_select_configurations() picks the configurations this build makes (AI_CONFIGURATION), adds
 #   their plug-ins and writes the facts into the build tree, for the suites and the scripts:
 #     <build>/generated/ConfigurationFacts.inc  C++ initialisers (tests/support/ConfigurationFacts.h)
+#     <build>/generated/SkillRegistryFacts.inc  C++ initialisers (tests/support/SkillRegistryFacts.h)
 #     <build>/configurations.sh                 bash: the lists, for scripts/demo and .ci/run
 # Variables it leaves: AI_ALL_CONFIGURATIONS (every declared one), AI_SELECTED_CONFIGURATIONS (the
 # shipped ones this build makes and installs), AI_BUILT_CONFIGURATIONS (those and the test-only
@@ -11,15 +14,35 @@
 set(AI_ALL_CONFIGURATIONS "")
 set(AI_SKILL_REGISTRIES "")
 
-# ai_skill_registry(SOURCE KNOWS name... CLASSES class...)
+# ai_skill_registry(SOURCE KNOWS entry...): the names the registry knows, in look-up order. An
+# entry "Name" makes the skill's own class, CNameHighSkill; "Name=Skill" makes Skill's class.
+# Leaves AI_REGISTRY_KNOWS_<source> (the names), AI_REGISTRY_MAKES_<source> (the skill each makes)
+# and AI_REGISTRY_CLASSES_<source> (the classes the registry holds).
 function(ai_skill_registry source)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "KNOWS;CLASSES")
-  if(NOT ARG_KNOWS OR NOT ARG_CLASSES)
-    message(FATAL_ERROR "ai_skill_registry(${source}): give KNOWS and CLASSES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "KNOWS")
+  if(NOT ARG_KNOWS OR ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "ai_skill_registry(${source}): give KNOWS and its names, nothing else")
   endif()
+  set(names "")
+  set(skills "")
+  set(classes "")
+  foreach(entry IN LISTS ARG_KNOWS)
+    if(NOT entry MATCHES "^([A-Za-z]+)(=([A-Za-z]+))?$")
+      message(FATAL_ERROR "ai_skill_registry(${source}): ${entry} is not Name or Name=Skill")
+    endif()
+    set(skill "${CMAKE_MATCH_1}")
+    if(CMAKE_MATCH_3)
+      set(skill "${CMAKE_MATCH_3}")
+    endif()
+    list(APPEND names "${CMAKE_MATCH_1}")
+    list(APPEND skills "${skill}")
+    list(APPEND classes "C${skill}HighSkill")
+  endforeach()
+  list(REMOVE_DUPLICATES classes)
   set(AI_SKILL_REGISTRIES ${AI_SKILL_REGISTRIES} "${source}" PARENT_SCOPE)
-  set(AI_REGISTRY_KNOWS_${source} ${ARG_KNOWS} PARENT_SCOPE)
-  set(AI_REGISTRY_CLASSES_${source} ${ARG_CLASSES} PARENT_SCOPE)
+  set(AI_REGISTRY_KNOWS_${source} ${names} PARENT_SCOPE)
+  set(AI_REGISTRY_MAKES_${source} ${skills} PARENT_SCOPE)
+  set(AI_REGISTRY_CLASSES_${source} ${classes} PARENT_SCOPE)
 endfunction()
 
 function(ai_configuration_error name text)
@@ -104,6 +127,24 @@ function(ai_write_if_changed path content)
   file(REMOVE "${path}.new")
 endfunction()
 
+# Each registry as {"source", {{"name", "skill"}, ...}}, for tests/support/SkillRegistryFacts.h.
+function(ai_write_registry_facts)
+  set(cxx "// Generated from cmake/AiConfigurations.cmake; see tests/support/SkillRegistryFacts.h.\n")
+  foreach(source IN LISTS AI_SKILL_REGISTRIES)
+    set(entries "")
+    set(skills ${AI_REGISTRY_MAKES_${source}})
+    set(index 0)
+    foreach(name IN LISTS AI_REGISTRY_KNOWS_${source})
+      list(GET skills ${index} skill)
+      math(EXPR index "${index} + 1")
+      list(APPEND entries "{\"${name}\", \"${skill}\"}")
+    endforeach()
+    list(JOIN entries ", " entries)
+    string(APPEND cxx "{\"${source}\", {${entries}}},\n")
+  endforeach()
+  ai_write_if_changed("${PROJECT_BINARY_DIR}/generated/SkillRegistryFacts.inc" "${cxx}")
+endfunction()
+
 function(ai_write_configuration_facts)
   set(cxx "// Generated from cmake/AiConfigurations.cmake; see tests/support/ConfigurationFacts.h.\n")
   set(sh "# Generated from cmake/AiConfigurations.cmake by the configure of this build tree.\n")
@@ -147,6 +188,7 @@ function(ai_write_configuration_facts)
     string(APPEND sh "AI_${list}_CONFIGURATIONS=(${names})\n")
   endforeach()
   ai_write_if_changed("${PROJECT_BINARY_DIR}/generated/ConfigurationFacts.inc" "${cxx}")
+  ai_write_registry_facts()
   ai_write_if_changed("${PROJECT_BINARY_DIR}/configurations.sh" "${sh}")
 endfunction()
 

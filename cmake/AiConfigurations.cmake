@@ -15,14 +15,14 @@
 #
 include(AiConfigurationFacts)
 
-# The skill registries: the names each accepts in the host's plan, and the skill classes it
-# holds (a plug-in holds its registry's classes and the class of the skill its step inserts).
+# The skill registries: the names each accepts in the host's plan, in look-up order, each making
+# its own skill's class, or with =Skill another's. The one place they are written: the classes a
+# plug-in holds (its registry's and that of the skill its step inserts), the registry tests and
+# the reader's oracle all follow from these lines.
 ai_skill_registry(plan/StandardSkillRegistry.cpp
-  KNOWS GoToPoint Kick StandUp Turn LSTest
-  CLASSES CGoToPointHighSkill CKickHighSkill CStandUpHighSkill CTurnHighSkill CLSTestHighSkill)
+  KNOWS GoToPoint Kick StandUp Turn LSTest)
 ai_skill_registry(plan/TurnOnceSkillRegistry.cpp
-  KNOWS GoToPoint Kick StandUp TurnToBall WalkBack
-  CLASSES CGoToPointHighSkill CKickHighSkill)
+  KNOWS GoToPoint Kick StandUp=Kick TurnToBall=Kick WalkBack=Kick)
 
 # clang-format off
 ai_configuration(lstest-once      SOURCES strategy/LSTestOnceStep.cpp     plan/StandardSkillRegistry.cpp

@@ -25,9 +25,9 @@
 namespace {
 
 // The plug-in library, unloaded at the end of its scope.
-class PluginLibrary {
+class SharedLibrary {
  public:
-  explicit PluginLibrary(const char* path) {
+  explicit SharedLibrary(const char* path) {
 #ifdef _WIN32
     handle_ = LoadLibraryA(path);
 #else
@@ -46,9 +46,9 @@ class PluginLibrary {
       throw std::runtime_error(std::string(path) + " exports no IPCProcessMsg");
     }
   }
-  PluginLibrary(const PluginLibrary&) = delete;
-  PluginLibrary& operator=(const PluginLibrary&) = delete;
-  ~PluginLibrary() { Unload(); }
+  SharedLibrary(const SharedLibrary&) = delete;
+  SharedLibrary& operator=(const SharedLibrary&) = delete;
+  ~SharedLibrary() { Unload(); }
 
   void Send(int message, const void* inputs = nullptr, const void* outputs = nullptr) const {
     entry_(message, inputs, outputs);
@@ -184,7 +184,7 @@ Host* Host::active = nullptr;
 // An instance of the plug-in with this host's callback, destroyed at the end of its scope.
 class Instance {
  public:
-  Instance(const PluginLibrary& library, IPCHostCallback callback) : library_(library) {
+  Instance(const SharedLibrary& library, IPCHostCallback callback) : library_(library) {
     std::int32_t reply = 0;
     const void* outputs[1] = {&reply};
     library_.Send(IPC_MSG_INIT, nullptr, outputs);
@@ -198,12 +198,12 @@ class Instance {
   ~Instance() { library_.Send(IPC_MSG_DESTROY); }
 
  private:
-  const PluginLibrary& library_;
+  const SharedLibrary& library_;
 };
 
 int Play(const char* pluginPath, Host& host) {
   const std::int32_t statuses[] = {2, 3, 0, 3};
-  PluginLibrary library(pluginPath);
+  SharedLibrary library(pluginPath);
   Instance instance(library, &Host::Callback);
   int cycle = 0;
   for (const std::int32_t status : statuses) {

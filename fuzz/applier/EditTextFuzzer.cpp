@@ -46,11 +46,11 @@ std::unique_ptr<ai::CHighSkill> MakeSkill(FuzzedDataProvider& input) {
 }
 
 // A plan of the library, destroyed at the end of the scope.
-struct Plan {
-  Plan() : plan(ai_host_plan_create()) { Require(plan != nullptr, "no plan"); }
-  Plan(const Plan&) = delete;
-  Plan& operator=(const Plan&) = delete;
-  ~Plan() { ai_host_plan_destroy(plan); }
+struct ScopedHostPlan {
+  ScopedHostPlan() : plan(ai_host_plan_create()) { Require(plan != nullptr, "no plan"); }
+  ScopedHostPlan(const ScopedHostPlan&) = delete;
+  ScopedHostPlan& operator=(const ScopedHostPlan&) = delete;
+  ~ScopedHostPlan() { ai_host_plan_destroy(plan); }
   AI_HostPlan* plan;
 };
 
@@ -88,7 +88,7 @@ void AgainstThePlugin(FuzzedDataProvider& input) {
   std::vector<std::unique_ptr<ai::CHighSkill>> initial;
   const int count = input.ConsumeIntegralInRange(0, 40);
   for (int i = 0; i < count; ++i) initial.push_back(MakeSkill(input));
-  Plan host;
+  ScopedHostPlan host;
   AI_HostError error;
   Require(ai_host_plan_set_text(host.plan, PlanTextOf(initial).c_str(), &error) == 0,
           "the host refused the plug-in's text of a plan");
@@ -151,7 +151,7 @@ void OnItsOwn(FuzzedDataProvider& input) {
   std::vector<std::unique_ptr<ai::CHighSkill>> initial;
   const int count = input.ConsumeIntegralInRange(0, 8);
   for (int i = 0; i < count; ++i) initial.push_back(MakeSkill(input));
-  Plan host;
+  ScopedHostPlan host;
   AI_HostError error;
   Require(ai_host_plan_set_text(host.plan, PlanTextOf(initial).c_str(), &error) == 0,
           "the host refused the plug-in's text of a plan");
@@ -162,7 +162,7 @@ void OnItsOwn(FuzzedDataProvider& input) {
     Require(error.offset >= 0 && static_cast<std::size_t>(error.offset) <= editText.size(),
             "a refusal names no offset inside the edit text");
   }
-  Plan reread;
+  ScopedHostPlan reread;
   Require(ai_host_plan_set_text(reread.plan, ai_host_plan_text(host.plan), &error) == 0,
           "the host refused its own plan text");
   Require(std::string(ai_host_plan_text(reread.plan)) == ai_host_plan_text(host.plan),

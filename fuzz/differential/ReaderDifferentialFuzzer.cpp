@@ -40,7 +40,7 @@ Chunking ChunkingOf(const std::uint8_t* header) {
 
 void RequireParsePlanTextAgrees(const std::string& text) {
   std::istringstream in(text);
-  const oracle::PlanReading expected = oracle::ReadPlan(in, oracle::StandardRegistry());
+  const oracle::OraclePlanReading expected = oracle::ReadPlan(in, oracle::StandardRegistry());
   ai::CActionPlan plan;
   oracle::Failure failure = oracle::Failure::None;
   try {
@@ -55,7 +55,7 @@ void RequireParsePlanTextAgrees(const std::string& text) {
           "ParsePlanText: another number of skills than the oracle's");
   for (std::int32_t i = 0; i < plan.GetSkillCount(); ++i) {
     const ai::CHighSkill& skill = *plan.GetSkill(i);
-    const oracle::ReadSkill& want = expected.skills[static_cast<std::size_t>(i)];
+    const oracle::OracleSkill& want = expected.skills[static_cast<std::size_t>(i)];
     Require(skill.GetName() == want.skillClass, "ParsePlanText: another skill class");
     Require(skill.GetParamCount() == static_cast<std::int32_t>(want.params.size()),
             "ParsePlanText: another number of parameters");

@@ -37,7 +37,7 @@ namespace {
 
 using fuzzcheck::Require;
 using fuzzhost::FuzzedHost;
-using fuzzhost::Verdict;
+using fuzzhost::PlanTextVerdict;
 
 constexpr int kPlanText = IPC_MSG_GET_PLAN_TEXT;
 constexpr int kLog = IPC_MSG_LOG;
@@ -55,7 +55,7 @@ aitest::PlanningModel& Model() {
   return model;
 }
 
-enum class Instance { None, Created, Ready };
+enum class InstanceState { None, Created, Ready };
 
 class Driver {
  public:
@@ -83,19 +83,19 @@ class Driver {
 
   void Destroy() {
     Send(IPC_MSG_DESTROY, nullptr, nullptr);
-    instance_ = Instance::None;
+    instance_ = InstanceState::None;
   }
 
  private:
   // Sends one message from outside and returns the instance's state when it was sent.
-  Instance Send(int message, const void* inputs, const void* outputs) {
-    const Instance before = instance_;
+  InstanceState Send(int message, const void* inputs, const void* outputs) {
+    const InstanceState before = instance_;
     host_.BeginRequest();
     instanceReplaced_ = false;
     IPCProcessMsg(message, inputs, outputs);
     Require(host_.PlanTextReturned(), "the plan text was never returned to the host");
     const bool handled = message == IPC_MSG_PLAN || message == IPC_MSG_UPDATE_WORLD;
-    if (!handled || before != Instance::Ready) {
+    if (!handled || before != InstanceState::Ready) {
       Require(host_.messages().empty(), "a host call where none may be made");
     }
     return before;
@@ -112,7 +112,7 @@ class Driver {
         const void* outputs[1] = {&reply};
         IPCProcessMsg(IPC_MSG_INIT, nullptr, outputs);
         Require(reply == AI_INIT_REPLY, "a nested IPC_MSG_INIT did not reply 3");
-        instance_ = Instance::Created;
+        instance_ = InstanceState::Created;
         instanceReplaced_ = true;
         break;
       }
@@ -120,7 +120,7 @@ class Driver {
       case 2: NestedSetCallback(nullptr); break;
       case 3:
         IPCProcessMsg(IPC_MSG_DESTROY, nullptr, nullptr);
-        instance_ = Instance::None;
+        instance_ = InstanceState::None;
         instanceReplaced_ = true;
         break;
       case 4: IPCProcessMsg(IPC_MSG_PLAN, nullptr, nullptr); break;
@@ -133,8 +133,8 @@ class Driver {
     const void* inputs[1] = {nullptr};
     std::memcpy(&inputs[0], &callback, sizeof callback);
     IPCProcessMsg(IPC_MSG_SET_CALLBACK, inputs, nullptr);
-    if (instance_ != Instance::None) {
-      instance_ = callback != nullptr ? Instance::Ready : Instance::Created;
+    if (instance_ != InstanceState::None) {
+      instance_ = callback != nullptr ? InstanceState::Ready : InstanceState::Created;
     }
   }
 
@@ -143,21 +143,21 @@ class Driver {
     const void* outputs[1] = {&reply};
     Send(IPC_MSG_INIT, nullptr, outputs);
     Require(reply == AI_INIT_REPLY, "IPC_MSG_INIT did not reply 3");
-    instance_ = Instance::Created;
+    instance_ = InstanceState::Created;
   }
 
   void InitWithoutReplySlot() {
     const void* outputs[1] = {nullptr};
     Send(IPC_MSG_INIT, nullptr, input_.ConsumeBool() ? outputs : nullptr);
-    instance_ = Instance::Created;
+    instance_ = InstanceState::Created;
   }
 
   void SetCallback(IPCHostCallback callback) {
     const void* inputs[1] = {nullptr};
     std::memcpy(&inputs[AI_SET_CALLBACK_IN_CALLBACK], &callback, sizeof callback);
     Send(IPC_MSG_SET_CALLBACK, inputs, nullptr);
-    if (instance_ != Instance::None) {
-      instance_ = callback != nullptr ? Instance::Ready : Instance::Created;
+    if (instance_ != InstanceState::None) {
+      instance_ = callback != nullptr ? InstanceState::Ready : InstanceState::Created;
     }
   }
 
@@ -176,13 +176,13 @@ class Driver {
 
   void CheckInstance() const {
     const ai::CPlugin* plugin = ai::CurrentPlugin();
-    Require((plugin != nullptr) == (instance_ != Instance::None), "instance state");
+    Require((plugin != nullptr) == (instance_ != InstanceState::None), "instance state");
     if (plugin == nullptr) return;
-    Require((plugin->callback != nullptr) == (instance_ == Instance::Ready), "callback state");
+    Require((plugin->callback != nullptr) == (instance_ == InstanceState::Ready), "callback state");
   }
 
   void UpdateWorld() {
-    if (Send(IPC_MSG_UPDATE_WORLD, nullptr, nullptr) != Instance::Ready) return;
+    if (Send(IPC_MSG_UPDATE_WORLD, nullptr, nullptr) != InstanceState::Ready) return;
     Require(host_.WorldRefreshComplete(), "the world refresh stopped before its last call");
     if (instanceReplaced_) return RequireEmptyWorldIfAny();
     const ai::CPlugin& plugin = *ai::CurrentPlugin();
@@ -234,7 +234,7 @@ class Driver {
   // The calls and the edit text that the configuration's facts predict. Whether the plan text
   // was readable is what the plug-in answered, held to the verdict of the text where it has one.
   void Plan() {
-    if (Send(IPC_MSG_PLAN, nullptr, nullptr) != Instance::Ready) return;
+    if (Send(IPC_MSG_PLAN, nullptr, nullptr) != InstanceState::Ready) return;
     const std::vector<std::string>& edits = host_.editTexts();
     Require(edits.size() <= 1, "more than one IPC_MSG_EDIT_PLAN in a request");
     if (!Facts().modelled) return;  // its line states no facts: the protocol is all there is
@@ -242,9 +242,9 @@ class Driver {
     const aitest::ExpectedRequest expected = Model().Next(host_.statusSeen(), answered);
     Require(host_.messages() == expected.calls, "the planning request's calls");
     if (Made(expected.calls, kPlanText)) {
-      if (host_.planVerdict() == Verdict::Read)
+      if (host_.planVerdict() == PlanTextVerdict::Read)
         Require(answered, "a readable plan text was refused");
-      if (host_.planVerdict() == Verdict::Refused) {
+      if (host_.planVerdict() == PlanTextVerdict::Refused) {
         Require(!answered, "a plan text with an unknown skill was answered");
       }
     }
@@ -261,7 +261,7 @@ class Driver {
 
   FuzzedDataProvider& input_;
   FuzzedHost host_;
-  Instance instance_ = Instance::None;
+  InstanceState instance_ = InstanceState::None;
   // A nested IPC_MSG_INIT or IPC_MSG_DESTROY came during the message being sent.
   bool instanceReplaced_ = false;
 };

@@ -57,7 +57,7 @@ void FuzzedHost::BeginRequest() {
   editTexts_.clear();
   logTexts_.clear();
   statusSeen_ = 0;
-  planVerdict_ = Verdict::Read;
+  planVerdict_ = PlanTextVerdict::Read;
   worldPhase_ = WorldPhase::PlayerIds;
   world_ = ExpectedWorld{};
   pendingIds_[0].clear();
@@ -100,7 +100,7 @@ void FuzzedHost::AnswerPlanText(Slots inputs, Slots outputs) {
     Require(slot == nullptr, "the text slot is not null before the first call");
     lentInputs_ = inputs;
     lentOutputs_ = outputs;
-    planVerdict_ = Verdict::Read;  // an unwritten text is an empty plan
+    planVerdict_ = PlanTextVerdict::Read;  // an unwritten text is an empty plan
     if (input_.ConsumeIntegralInRange(0, 15) == 15) return;
     FuzzedPlan plan = MakeFuzzedPlan(input_, knownSkills_);
     planVerdict_ = plan.verdict;

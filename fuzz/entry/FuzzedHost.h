@@ -66,7 +66,7 @@ class FuzzedHost {
   const std::vector<std::string>& logTexts() const { return logTexts_; }
   std::int32_t statusSeen() const { return statusSeen_; }
   // The verdict of the last plan text handed out (an unwritten text is an empty plan).
-  Verdict planVerdict() const { return planVerdict_; }
+  PlanTextVerdict planVerdict() const { return planVerdict_; }
   // Whether the world refresh made every call it had to, and the world it must have left.
   bool WorldRefreshComplete() const { return worldPhase_ == WorldPhase::Done; }
   const ExpectedWorld& expectedWorld() const { return world_; }
@@ -96,7 +96,7 @@ class FuzzedHost {
   std::vector<std::string> editTexts_;
   std::vector<std::string> logTexts_;
   std::int32_t statusSeen_ = 0;
-  Verdict planVerdict_ = Verdict::Read;
+  PlanTextVerdict planVerdict_ = PlanTextVerdict::Read;
   char* lentText_ = nullptr;
   const void* lentInputs_ = nullptr;
   const void* lentOutputs_ = nullptr;

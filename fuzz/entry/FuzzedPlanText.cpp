@@ -32,13 +32,13 @@ bool Known(const std::string& name, const std::vector<std::string>& known) {
 
 FuzzedPlan AssembledPlan(FuzzedDataProvider& input, const std::vector<std::string>& known) {
   FuzzedPlan plan;
-  plan.verdict = Verdict::Read;
+  plan.verdict = PlanTextVerdict::Read;
   const int skills = input.ConsumeIntegralInRange(0, 40);
   for (int skill = 0; skill < skills; ++skill) {
     plan.text += kSeparators[input.ConsumeIntegralInRange<std::size_t>(0, 5)];
     const std::vector<std::string>& names = input.ConsumeBool() ? known : kAllNames;
     const std::string& name = names[input.ConsumeIntegralInRange<std::size_t>(0, names.size() - 1)];
-    if (!Known(name, known)) plan.verdict = Verdict::Refused;
+    if (!Known(name, known)) plan.verdict = PlanTextVerdict::Refused;
     plan.text += name + "(";
     const int parameters = input.ConsumeBool() ? input.ConsumeIntegralInRange(0, 3)
                                                : input.ConsumeIntegralInRange(0, 40);
@@ -51,7 +51,7 @@ FuzzedPlan AssembledPlan(FuzzedDataProvider& input, const std::vector<std::strin
   // Now and then the host cuts its text short anywhere.
   if (!plan.text.empty() && input.ConsumeIntegralInRange(0, 7) == 7) {
     plan.text.resize(input.ConsumeIntegralInRange<std::size_t>(0, plan.text.size() - 1));
-    plan.verdict = Verdict::Either;
+    plan.verdict = PlanTextVerdict::Either;
   }
   return plan;
 }
@@ -60,7 +60,7 @@ FuzzedPlan AssembledPlan(FuzzedDataProvider& input, const std::vector<std::strin
 
 FuzzedPlan MakeFuzzedPlan(FuzzedDataProvider& input, const std::vector<std::string>& known) {
   if (input.ConsumeIntegralInRange(0, 3) == 3) {
-    return {input.ConsumeRandomLengthString(512), Verdict::Either};
+    return {input.ConsumeRandomLengthString(512), PlanTextVerdict::Either};
   }
   return AssembledPlan(input, known);
 }

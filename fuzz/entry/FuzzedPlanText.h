@@ -10,11 +10,11 @@
 
 namespace fuzzhost {
 
-enum class Verdict { Read, Refused, Either };
+enum class PlanTextVerdict { Read, Refused, Either };
 
 struct FuzzedPlan {
   std::string text;
-  Verdict verdict = Verdict::Either;
+  PlanTextVerdict verdict = PlanTextVerdict::Either;
 };
 
 // `known` are the names the configuration's registry knows; every other name is refused.

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ai/ipc.h"
+#include "hostcall/HostCall.h"
 #include "plan/CActionPlan.h"
-#include "plugin/HostCall.h"
 
 namespace ai {
 

@@ -7,13 +7,7 @@
 #include "ai/ipc.h"
 #include "containers/CStack.h"
 #include "world/ClearWorld.h"
-
-#if defined(__GNUC__) || defined(__clang__)
-#define AI_PRINTF_FORMAT(formatIndex, firstValueIndex) \
-  __attribute__((format(printf, formatIndex, firstValueIndex)))
-#else
-#define AI_PRINTF_FORMAT(formatIndex, firstValueIndex)
-#endif
+#include "world/WorldView.h"
 
 namespace ai {
 
@@ -31,10 +25,11 @@ class CPlugin {
   // Deletes every object of the three world lists and empties them (count and capacity 0).
   void ClearWorld() noexcept { ai::ClearWorld(teamPlayers, otherPlayers, flags); }
 
-  // Sends one printf-formatted line to the host with IPC_MSG_LOG, cut after 1023 characters.
-  // Goes to the callback of the running request (CallHost). The format must be a literal
-  // of ours: never pass outside text as the format.
-  void Log(const char* format, ...) const AI_PRINTF_FORMAT(2, 3);
+  // The world lists, read-only, as a planning request hands them to its step.
+  WorldView World() const noexcept {
+    return {WorldList<CPlayer>(teamPlayers), WorldList<CPlayer>(otherPlayers),
+            WorldList<CFlag>(flags)};
+  }
 
   IPCHostCallback callback = nullptr;
   CStack<CPlayer*> teamPlayers;

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "ai/ipc.h"
+#include "hostcall/HostCall.h"
 #include "plugin/CPlugin.h"
 #include "plugin/CurrentPlugin.h"
-#include "plugin/HostCall.h"
 #include "strategy/PlanningRequest.h"
 #include "world/WorldRefresh.h"
 
@@ -125,7 +125,7 @@ CPlugin* ReadyPlugin() noexcept {
 
 void Plan(CPlugin& plugin) {
   RunningRequest request(plugin);
-  HandlePlanningRequest(plugin);
+  HandlePlanningRequest(plugin.World());
 }
 
 void UpdateWorld(CPlugin& plugin) {

@@ -3,14 +3,15 @@
 #include "plan/CActionPlan.h"
 #include "plan/PlanExchange.h"
 #include "skills/CLSTestHighSkill.h"
-#include "strategy/HostStatus.h"
+#include "strategy/PlanningContext.h"
 #include "strategy/PlanningStep.h"
 
 namespace ai {
 
-void RunPlanningStep(CPlugin&, CActionPlan& plan) {
+void RunPlanningStep(const PlanningContext& context) {
+  CActionPlan& plan = context.Plan();
   ReadHostPlan(plan);
-  if (AskHostStatus() != kStatusReady) return;
+  if (context.AskHostStatus() != kStatusReady) return;
 
   CLSTestHighSkill skill;
   skill.AddParam("start");

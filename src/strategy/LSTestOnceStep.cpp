@@ -3,6 +3,7 @@
 #include "plan/CActionPlan.h"
 #include "plan/PlanExchange.h"
 #include "skills/CLSTestHighSkill.h"
+#include "strategy/PlanningContext.h"
 #include "strategy/PlanningStep.h"
 
 namespace ai {
@@ -16,7 +17,8 @@ bool actionPending = true;
 
 }  // namespace
 
-void RunPlanningStep(CPlugin&, CActionPlan& plan) {
+void RunPlanningStep(const PlanningContext& context) {
+  CActionPlan& plan = context.Plan();
   ReadHostPlan(plan);
   if (!actionPending) return;
   actionPending = false;

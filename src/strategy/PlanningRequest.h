@@ -3,9 +3,10 @@
 
 namespace ai {
 
-class CPlugin;
+struct WorldView;
 
-// Runs one planning request on the current instance. Failures propagate to the entry point.
-void HandlePlanningRequest(CPlugin& plugin);
+// Runs one planning request with the current instance's world. Failures propagate to the entry
+// point.
+void HandlePlanningRequest(const WorldView& world);
 
 }  // namespace ai

@@ -3,9 +3,8 @@
 // status; afterwards it asks nothing. The plan text is read only on the request that acts.
 #include "plan/CActionPlan.h"
 #include "plan/PlanExchange.h"
-#include "plugin/CPlugin.h"
 #include "skills/CTurnHighSkill.h"
-#include "strategy/HostStatus.h"
+#include "strategy/PlanningContext.h"
 #include "strategy/PlanningStep.h"
 
 namespace ai {
@@ -18,11 +17,12 @@ bool actionTaken = false;
 
 }  // namespace
 
-void RunPlanningStep(CPlugin& plugin, CActionPlan& plan) {
+void RunPlanningStep(const PlanningContext& context) {
   if (actionTaken) return;
-  if (AskHostStatus() != kStatusReady) return;
+  if (context.AskHostStatus() != kStatusReady) return;
   actionTaken = true;
-  plugin.Log("Planning action ~!");
+  context.Log("Planning action ~!");
+  CActionPlan& plan = context.Plan();
   ReadHostPlan(plan);
 
   CTurnHighSkill skill;

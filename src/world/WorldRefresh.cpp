@@ -15,7 +15,7 @@
 #include "ai/ipc.h"
 #include "containers/CheckedArray.h"
 #include "containers/OwnedEntries.h"
-#include "plugin/HostCall.h"
+#include "hostcall/HostCall.h"
 #include "world/CFlag.h"
 #include "world/CPlayer.h"
 #include "world/ClearWorld.h"

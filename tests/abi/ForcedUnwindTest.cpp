@@ -18,17 +18,14 @@
 #include "ai/ipc.h"
 #include "host/session/CallRecord.h"
 #include "support/PluginTest.h"
+#include "support/ProtocolRequest.h"
 
 namespace {
 
 using aihost::PlayerAnswer;
 
-enum class Request { Plan, UpdateWorld };
 enum class Ending { Exit, Cancel };
 
-void PrintTo(Request request, std::ostream* out) {
-  *out << (request == Request::Plan ? "IPC_MSG_PLAN" : "IPC_MSG_UPDATE_WORLD");
-}
 void PrintTo(Ending ending, std::ostream* out) {
   *out << (ending == Ending::Exit ? "pthread_exit" : "cancellation");
 }
@@ -43,11 +40,10 @@ int exitedInsideTheCallback = 0;
   for (;;) pthread_testcancel();
 }
 
-using Param = std::tuple<BuiltPlugin, Request, Ending>;
+using Param = std::tuple<BuiltPlugin, ProtocolRequest, Ending>;
 
 std::string CaseName(const testing::TestParamInfo<Param>& info) {
-  return TestNameOf(std::get<0>(info.param).configuration) +
-         (std::get<1>(info.param) == Request::Plan ? "_Plan_" : "_UpdateWorld_") +
+  return TestNameOf(std::get<0>(info.param).configuration) + CaseNamePart(std::get<1>(info.param)) +
          (std::get<2>(info.param) == Ending::Exit ? "Exit" : "Cancel");
 }
 
@@ -65,19 +61,11 @@ class ForcedUnwind : public PluginTest, public testing::WithParamInterface<Param
     host.script.flags = std::vector<aihost::FlagAnswer>{{9, std::nullopt, std::nullopt}};
   }
 
-  void Send(Request request) const {
-    if (request == Request::Plan) {
-      session->Plan();
-    } else {
-      session->UpdateWorld();
-    }
-  }
-
   // Runs `request` on a thread of its own and returns the thread's result.
-  void* OnAThreadOfItsOwn(Request request) {
+  void* OnAThreadOfItsOwn(ProtocolRequest request) {
     struct Job {
       ForcedUnwind* test;
-      Request request;
+      ProtocolRequest request;
       bool returned;
     } job{this, request, false};
     pthread_t thread;
@@ -85,7 +73,7 @@ class ForcedUnwind : public PluginTest, public testing::WithParamInterface<Param
         &thread, nullptr,
         [](void* argument) -> void* {
           auto* j = static_cast<Job*>(argument);
-          j->test->Send(j->request);
+          SendRequest(*j->test->session, j->request);
           j->returned = true;
           return nullptr;
         },
@@ -106,7 +94,7 @@ class ForcedUnwind : public PluginTest, public testing::WithParamInterface<Param
 // allocated so far: the copied plan text or the log line, the id arrays.
 TEST_P(ForcedUnwind, LaterRequestsOnAnotherThreadAreHandled) {
   if (!session) return;
-  const Request request = std::get<1>(GetParam());
+  const ProtocolRequest request = std::get<1>(GetParam());
   const Ending ending = std::get<2>(GetParam());
   std::size_t calls = 0;
   host.observer = [&](const aihost::CallRecord&) {
@@ -118,20 +106,21 @@ TEST_P(ForcedUnwind, LaterRequestsOnAnotherThreadAreHandled) {
   EXPECT_EQ(calls, 2u);
   EXPECT_EQ(result, ending == Ending::Exit ? &exitedInsideTheCallback : PTHREAD_CANCELED);
 
-  for (Request next : {Request::Plan, Request::UpdateWorld}) {
-    SCOPED_TRACE(next == Request::Plan ? "next IPC_MSG_PLAN" : "next IPC_MSG_UPDATE_WORLD");
+  for (ProtocolRequest next : {ProtocolRequest::Plan, ProtocolRequest::UpdateWorld}) {
+    SCOPED_TRACE(next == ProtocolRequest::Plan ? "next IPC_MSG_PLAN" : "next IPC_MSG_UPDATE_WORLD");
     host.ClearCalls();
     EXPECT_EQ(OnAThreadOfItsOwn(next), nullptr);
     EXPECT_TRUE(returnedFromTheRequest);
     ASSERT_FALSE(host.calls.empty());
-    const int last = next == Request::Plan ? IPC_MSG_EDIT_PLAN : IPC_MSG_GET_FLAGS;
+    const int last = next == ProtocolRequest::Plan ? IPC_MSG_EDIT_PLAN : IPC_MSG_GET_FLAGS;
     EXPECT_EQ(host.calls.back().message, last);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Built, ForcedUnwind,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
-                                          testing::Values(Request::Plan, Request::UpdateWorld),
+                                          testing::Values(ProtocolRequest::Plan,
+                                                          ProtocolRequest::UpdateWorld),
                                           testing::Values(Ending::Exit, Ending::Cancel)),
                          CaseName);
 

@@ -28,7 +28,7 @@ const char* const kLSTestOnStatusInsert = R"(insert -1 LSTest("start", "100.0"))
 const char* const kTurnOnceInsert = R"(insert -1 Turn("75.0"))";
 
 // One planning request: what the host answers and what it must see.
-struct Request {
+struct RequestRow {
   std::optional<std::string> planText;  // nullopt: the host leaves the text pointer null
   std::optional<std::int32_t> status;   // nullopt: the host leaves the status unwritten
   std::vector<int> calls;
@@ -37,18 +37,18 @@ struct Request {
   bool beforeCallback = false;          // sent to a new instance before IPC_MSG_SET_CALLBACK
 };
 
-Request Answering(std::optional<std::string> planText, std::optional<std::int32_t> status,
-                  std::vector<int> calls, std::optional<std::string> editText) {
-  return Request{std::move(planText), status, std::move(calls), std::move(editText)};
+RequestRow Answering(std::optional<std::string> planText, std::optional<std::int32_t> status,
+                     std::vector<int> calls, std::optional<std::string> editText) {
+  return RequestRow{std::move(planText), status, std::move(calls), std::move(editText)};
 }
 
-Request AfterNewInstance(Request request) {
+RequestRow AfterNewInstance(RequestRow request) {
   request.newInstanceFirst = true;
   return request;
 }
 
 // The request reaches a new instance that has no callback yet; the callback follows it.
-Request BeforeCallback(Request request) {
+RequestRow BeforeCallback(RequestRow request) {
   request.beforeCallback = true;
   return request;
 }
@@ -56,31 +56,42 @@ Request BeforeCallback(Request request) {
 struct Sequence {
   const char* label;
   const char* configuration;
-  std::vector<Request> requests;
+  std::vector<RequestRow> requests;
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.label; }
+
+// Every log line of the request carries this text, the log level and no outputs.
+void ExpectLogLines(const aihost::RecordingHost& host, const std::string& text) {
+  for (const CallRecord& log : host.CallsOf(kLog)) {
+    EXPECT_EQ(log.number, AI_LOG_LEVEL);
+    EXPECT_EQ(log.text, text);
+    EXPECT_EQ(log.outputs, nullptr);
+  }
+}
+
+// The request sent exactly one IPC_MSG_EDIT_PLAN, with this text and no outputs; or, for
+// nullopt, none at all.
+void ExpectEditText(const aihost::RecordingHost& host, const std::optional<std::string>& text) {
+  const std::vector<CallRecord> edits = host.CallsOf(kEdit);
+  if (!text) {
+    EXPECT_TRUE(edits.empty());
+    return;
+  }
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0].text, *text);
+  EXPECT_EQ(edits[0].outputs, nullptr);
+}
 
 class PlanningRequest : public PluginTest, public testing::WithParamInterface<Sequence> {
  protected:
   void SetUp() override { Load(GetParam().configuration); }
 
-  void Expect(const Request& request) {
+  void Expect(const RequestRow& request) {
     EXPECT_EQ(host.Messages(), request.calls);
     ExpectPlanTextCallsInPairs();
-    for (const CallRecord& log : host.CallsOf(kLog)) {
-      EXPECT_EQ(log.number, AI_LOG_LEVEL);
-      EXPECT_EQ(log.text, "Planning action ~!");
-      EXPECT_EQ(log.outputs, nullptr);
-    }
-    const std::vector<CallRecord> edits = host.CallsOf(kEdit);
-    if (!request.editText) {
-      EXPECT_TRUE(edits.empty());
-      return;
-    }
-    ASSERT_EQ(edits.size(), 1u);
-    EXPECT_EQ(edits[0].text, *request.editText);
-    EXPECT_EQ(edits[0].outputs, nullptr);
+    ExpectLogLines(host, "Planning action ~!");
+    ExpectEditText(host, request.editText);
   }
 
   // Each read of the plan text is one call with the flag 1 and one with 0, on the same arrays.
@@ -99,7 +110,7 @@ class PlanningRequest : public PluginTest, public testing::WithParamInterface<Se
 TEST_P(PlanningRequest, HostSeesCallsAndEditText) {
   session->Start();
   int number = 0;
-  for (const Request& request : GetParam().requests) {
+  for (const RequestRow& request : GetParam().requests) {
     SCOPED_TRACE("request " + std::to_string(++number));
     if (request.newInstanceFirst) {
       session->Destroy();
@@ -363,14 +374,8 @@ TEST_P(DeclaredConfiguration, BehavesAsItsFactsSay) {
     const aitest::ExpectedRequest expected =
         model.Next(status.value_or(0), model.Knows(request.names));
     EXPECT_EQ(host.Messages(), expected.calls);
-    for (const CallRecord& log : host.CallsOf(kLog)) EXPECT_EQ(log.text, facts.logLine);
-    const std::vector<CallRecord> edits = host.CallsOf(kEdit);
-    if (!expected.editText) {
-      EXPECT_TRUE(edits.empty());
-      continue;
-    }
-    ASSERT_EQ(edits.size(), 1u);
-    EXPECT_EQ(edits[0].text, *expected.editText);
+    ExpectLogLines(host, facts.logLine);
+    ExpectEditText(host, expected.editText);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "ai/ipc.h"
 #include "host/session/CallRecord.h"
 #include "support/PluginTest.h"
+#include "support/ProtocolRequest.h"
 #include "support/SeenCall.h"
 
 namespace {
@@ -29,8 +30,6 @@ using aitest::SeenCall;
 // Another host's callback, which answers nothing and only counts.
 int otherHostCalls = 0;
 void OtherHostCallback(int, const void*, const void*) { ++otherHostCalls; }
-
-enum class Request { Plan, UpdateWorld };
 
 // Who answers the planning request sent right after the outer request returned.
 enum class Answerer { RecordingHost, OtherHost, Nobody };
@@ -54,17 +53,13 @@ const Nesting kNestings[] = {
     {"UpdateWorld", IPC_MSG_UPDATE_WORLD, nullptr, Answerer::RecordingHost, true},
 };
 
-void PrintTo(Request request, std::ostream* out) {
-  *out << (request == Request::Plan ? "IPC_MSG_PLAN" : "IPC_MSG_UPDATE_WORLD");
-}
 void PrintTo(const Nesting& nesting, std::ostream* out) { *out << "nested " << nesting.name; }
 
-using Param = std::tuple<BuiltPlugin, Request, Nesting>;
+using Param = std::tuple<BuiltPlugin, ProtocolRequest, Nesting>;
 
 std::string CaseName(const testing::TestParamInfo<Param>& info) {
-  const Request request = std::get<1>(info.param);
-  return TestNameOf(std::get<0>(info.param).configuration) +
-         (request == Request::Plan ? "_Plan_" : "_UpdateWorld_") + std::get<2>(info.param).name;
+  return TestNameOf(std::get<0>(info.param).configuration) + CaseNamePart(std::get<1>(info.param)) +
+         std::get<2>(info.param).name;
 }
 
 class Reentry : public PluginTest, public testing::WithParamInterface<Param> {
@@ -90,13 +85,7 @@ class Reentry : public PluginTest, public testing::WithParamInterface<Param> {
     otherHostCalls = 0;
   }
 
-  void SendRequest() const {
-    if (std::get<1>(GetParam()) == Request::Plan) {
-      session->Plan();
-    } else {
-      session->UpdateWorld();
-    }
-  }
+  void SendRequest() const { ::SendRequest(*session, std::get<1>(GetParam())); }
 
   void SendNested() {
     const Nesting& n = nesting();
@@ -159,7 +148,8 @@ TEST_P(Reentry, NestedAndOuterMessagesBothAct) {
 
 INSTANTIATE_TEST_SUITE_P(Built, Reentry,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
-                                          testing::Values(Request::Plan, Request::UpdateWorld),
+                                          testing::Values(ProtocolRequest::Plan,
+                                                          ProtocolRequest::UpdateWorld),
                                           testing::ValuesIn(kNestings)),
                          CaseName);
 

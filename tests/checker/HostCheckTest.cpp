@@ -34,12 +34,12 @@ void SetReportVariable(const char* value) {
 constexpr int kRequestsForAFaultyHost = 60;
 
 // AI_HOST_CHECK_REPORT set for the object's lifetime.
-class ReportFile {
+class ScopedReportPath {
  public:
-  explicit ReportFile(const std::string& path) { SetReportVariable(path.c_str()); }
-  ~ReportFile() { SetReportVariable(""); }
-  ReportFile(const ReportFile&) = delete;
-  ReportFile& operator=(const ReportFile&) = delete;
+  explicit ScopedReportPath(const std::string& path) { SetReportVariable(path.c_str()); }
+  ~ScopedReportPath() { SetReportVariable(""); }
+  ScopedReportPath(const ScopedReportPath&) = delete;
+  ScopedReportPath& operator=(const ScopedReportPath&) = delete;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -176,7 +176,7 @@ TEST(HostCheck, WritesTheJsonReportAtDestroyAndOnlyLogsAFailureToWriteIt) {
   const std::string path = testing::TempDir() + "host-check-report.json";
   std::remove(path.c_str());
   {
-    const ReportFile report(path);
+    const ScopedReportPath report(path);
     CheckedHost host(HostFault::DeleteOffByOne);
     host.Run(kRequestsForAFaultyHost, 1);
   }
@@ -193,7 +193,7 @@ TEST(HostCheck, WritesTheJsonReportAtDestroyAndOnlyLogsAFailureToWriteIt) {
       << json;
   std::remove(path.c_str());
 
-  const ReportFile unwritable(testing::TempDir() + "no-such-folder/report.json");
+  const ScopedReportPath unwritable(testing::TempDir() + "no-such-folder/report.json");
   CheckedHost host;
   const HostCheckVerdicts said = host.Run(18, 1);
   EXPECT_TRUE(said.Said("host-check: could not write the report to '"));

@@ -281,7 +281,7 @@ struct BadRun {
 
 void PrintTo(const BadRun& bad, std::ostream* out) { *out << bad.name; }
 
-class RunError : public testing::TestWithParam<BadRun> {
+class RunFailure : public testing::TestWithParam<BadRun> {
  protected:
   static ScratchFolder& Folder() {
     static ScratchFolder folder;
@@ -295,7 +295,7 @@ std::string Expanded(std::string text, const std::string& folder) {
   return text;
 }
 
-TEST_P(RunError, IsOneLineWithTheFixAndTheExitStatus) {
+TEST_P(RunFailure, IsOneLineWithTheFixAndTheExitStatus) {
   const std::string folder = Folder().path();
   Folder().Write("syntax.toml", "plugin = 'lstest-once'\n[[cycle]\n");
   Folder().Write("unknown.toml", "plugin = 'nope'\n[[cycle]]\nsend = ['plan']\n");
@@ -314,7 +314,7 @@ TEST_P(RunError, IsOneLineWithTheFixAndTheExitStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryKind, RunError,
+    EveryKind, RunFailure,
     testing::Values(
         BadRun{"MissingFile",
                {"run", "@/missing.toml"},

@@ -1,6 +1,7 @@
 # The include-rule check: every #include of the checked folders against the table of allowed
 # arrows in docs/architecture.md (the fenced block "include-rules"). Fails naming each file, its
-# include and the arrow that the table does not allow.
+# include and the arrow that the table does not allow; and fails first on a table whose rooms of
+# src/ lead back to themselves, naming each arrow of the circle.
 #
 #   cmake -DROOT=<tree to check> -DRULES=<document with the table> -P CheckIncludeRules.cmake
 #
@@ -38,6 +39,70 @@ foreach(line IN LISTS rule_lines)
   list(APPEND rule_folders "${from}")
   set("allowed_${from}" ${targets})
 endforeach()
+
+# --- The plug-in's rooms have a bottom and a top: its rules may not lead from a room of src/ ---
+# back to itself, so that every arrow in src/ points down. (host/ may hold a named pair of rooms
+# that know each other; src/ holds none.)
+function(src_rooms_of target result)
+  set(rooms "")
+  if(target MATCHES "^(src/.*)/\\*$")
+    foreach(room IN LISTS rule_folders)
+      if(room MATCHES "^${CMAKE_MATCH_1}/")
+        list(APPEND rooms "${room}")
+      endif()
+    endforeach()
+  elseif(target IN_LIST rule_folders)
+    set(rooms "${target}")
+  elseif(target MATCHES "^src/")
+    cmake_path(GET target PARENT_PATH room)
+    set(rooms "${room}")
+  endif()
+  set(${result} ${rooms} PARENT_SCOPE)
+endfunction()
+
+set(src_rooms "")
+foreach(room IN LISTS rule_folders)
+  if(room MATCHES "^src/")
+    list(APPEND src_rooms "${room}")
+    set("below_${room}" "")
+    foreach(target IN LISTS "allowed_${room}")
+      src_rooms_of("${target}" reached)
+      list(APPEND "below_${room}" ${reached})
+    endforeach()
+    list(REMOVE_DUPLICATES "below_${room}")
+    list(REMOVE_ITEM "below_${room}" "${room}")
+    set("reach_${room}" ${below_${room}})
+  endif()
+endforeach()
+# Everything each room reaches, arrow after arrow, until nothing more is added.
+set(growing TRUE)
+while(growing)
+  set(growing FALSE)
+  foreach(room IN LISTS src_rooms)
+    set(before ${reach_${room}})
+    foreach(next IN LISTS before)
+      list(APPEND "reach_${room}" ${reach_${next}})
+    endforeach()
+    list(REMOVE_DUPLICATES "reach_${room}")
+    list(LENGTH before before_count)
+    list(LENGTH "reach_${room}" after_count)
+    if(NOT after_count EQUAL before_count)
+      set(growing TRUE)
+    endif()
+  endforeach()
+endwhile()
+set(circles "")
+foreach(room IN LISTS src_rooms)
+  foreach(next IN LISTS below_${room})
+    if(room IN_LIST "reach_${next}")
+      list(APPEND circles "${room} -> ${next}, and ${next} reaches back to ${room}")
+    endif()
+  endforeach()
+endforeach()
+if(circles)
+  list(JOIN circles "\n  " listed)
+  message(FATAL_ERROR "${RULES}: the include rules of src/ lead back up:\n  ${listed}")
+endif()
 
 # TARGET allows the file PATH (both relative to ROOT) when it names PATH's folder, a folder above
 # it written "folder/*", or PATH itself.

@@ -233,13 +233,13 @@ FAULTS = [
     # The planning steps and the log line
     # Survived until the planning-request table sent statuses other than 2 and 3.
     Fault("step-on-status-acts-from-3", "src/strategy/LSTestOnStatusStep.cpp",
-          "if (AskHostStatus() != kStatusReady) return;",
-          "if (AskHostStatus() < kStatusReady) return;",
+          "if (context.AskHostStatus() != kStatusReady) return;",
+          "if (context.AskHostStatus() < kStatusReady) return;",
           "lstest-on-status acts on every status of 3 or more"),
     # Caught by the same rows of the planning-request table as the one above.
     Fault("step-turn-acts-from-3", "src/strategy/TurnOnceStep.cpp",
-          "  if (AskHostStatus() != kStatusReady) return;\n  actionTaken = true;",
-          "  if (AskHostStatus() < kStatusReady) return;\n  actionTaken = true;",
+          "  if (context.AskHostStatus() != kStatusReady) return;\n  actionTaken = true;",
+          "  if (context.AskHostStatus() < kStatusReady) return;\n  actionTaken = true;",
           "turn-once acts on the first status of 3 or more"),
     Fault("step-once-never-done", "src/strategy/LSTestOnceStep.cpp",
           "  actionPending = false;\n", "",
@@ -249,18 +249,20 @@ FAULTS = [
           "  if (!actionPending) return;\n  ReadHostPlan(plan);",
           "lstest-once reads the plan text only on the request that acts"),
     Fault("step-turn-flag-after-read", "src/strategy/TurnOnceStep.cpp",
-          "  actionTaken = true;\n  plugin.Log(\"Planning action ~!\");\n  ReadHostPlan(plan);",
-          "  plugin.Log(\"Planning action ~!\");\n  ReadHostPlan(plan);\n  actionTaken = true;",
+          "  actionTaken = true;\n  context.Log(\"Planning action ~!\");\n  CActionPlan& plan = context.Plan();\n"
+          "  ReadHostPlan(plan);",
+          "  context.Log(\"Planning action ~!\");\n  CActionPlan& plan = context.Plan();\n"
+          "  ReadHostPlan(plan);\n  actionTaken = true;",
           "turn-once counts a request whose plan text is refused as not having acted"),
     Fault("step-turn-status-first", "src/strategy/TurnOnceStep.cpp",
-          "  if (actionTaken) return;\n  if (AskHostStatus() != kStatusReady) return;",
-          "  if (AskHostStatus() != kStatusReady) return;\n  if (actionTaken) return;",
+          "  if (actionTaken) return;\n  if (context.AskHostStatus() != kStatusReady) return;",
+          "  if (context.AskHostStatus() != kStatusReady) return;\n  if (actionTaken) return;",
           "turn-once still asks for the status after it has acted"),
     Fault("request-no-empty-commit", "src/strategy/PlanningRequest.cpp",
           "  CommitEdits(plan);", "  if (plan.edits.count > 0) CommitEdits(plan);",
           "a request without changes sends no edit text"),
-    Fault("log-cut-one-early", "src/plugin/Log.cpp",
-          "kBufferBytes = AI_LOG_MAX_CHARS + 1;", "kBufferBytes = AI_LOG_MAX_CHARS;",
+    Fault("log-cut-one-early", "src/hostcall/HostLog.cpp",
+          "kLineBytes = AI_LOG_MAX_CHARS + 1;", "kLineBytes = AI_LOG_MAX_CHARS;",
           "a long log line is cut after 1022 characters, not 1023"),
 
     # The world refresh and the world objects
@@ -329,13 +331,12 @@ FAULTS = [
           "  ++entryDepth;\n  Dispatch(message, inputs, outputs, entryDepth > 1);\n  --entryDepth;",
           "the depth is counted down only when a message returns normally: after a failure or a"
           " forced unwind every later call counts as nested"),
-    Fault("entry-callback-not-pinned", "src/plugin/HostCall.cpp",
-          "void CallHost(int message, const void* inputs, const void* outputs) {\n",
-          "}  // namespace ai\n#include \"plugin/CPlugin.h\"\n#include \"plugin/CurrentPlugin.h\"\n"
-          "namespace ai {\nvoid CallHost(int message, const void* inputs, const void* outputs) {\n"
-          "  if (requestCallback != nullptr && CurrentPlugin() != nullptr &&\n"
-          "      CurrentPlugin()->callback != nullptr) {\n"
-          "    CurrentPlugin()->callback(message, inputs, outputs);\n    return;\n  }\n",
+    # Planted in the entry point, where the callback is chosen: the host-call helper below knows
+    # no instance, so the same slip there would be an include upward that include-rules refuses.
+    Fault("entry-callback-not-pinned", "src/plugin/IPCProcessMsg.cpp",
+          "  plugin->callback = callback;\n",
+          "  plugin->callback = callback;\n"
+          "  if (plugin == requestPlugin) static_cast<void>(new HostCallScope(callback));\n",
           "host calls go to the instance's callback as it is now, so a nested SET_CALLBACK takes"
           " effect inside the running request"),
     # This and the next survived until InstanceLifetime.AnInstanceRetiredInsideARequestIsDeleted-

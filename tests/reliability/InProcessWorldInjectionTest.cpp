@@ -10,8 +10,8 @@
 #include <ostream>
 #include <tuple>
 
+#include "hostcall/HostCall.h"
 #include "plugin/CPlugin.h"
-#include "plugin/HostCall.h"
 #include "reliability/InjectionLoop.h"
 #include "reliability/ListInvariants.h"
 #include "reliability/PausedHost.h"
@@ -62,7 +62,7 @@ long BlocksOf(const ai::CStack<Entry>& list) {
   return list.count + (list.items != nullptr ? 1 : 0);
 }
 
-struct World {
+struct ScriptedWorld {
   const char* name;
   aihost::HostScript (*script)();
   // The failing refresh replaces a complete world of the same script, so that what it must
@@ -70,9 +70,9 @@ struct World {
   bool overAPreviousWorld = false;
 };
 
-void PrintTo(const World& world, std::ostream* out) { *out << world.name; }
+void PrintTo(const ScriptedWorld& world, std::ostream* out) { *out << world.name; }
 
-using Param = std::tuple<World, Mode>;
+using Param = std::tuple<ScriptedWorld, Mode>;
 
 std::string CaseName(const Param& param) {
   return std::string(std::get<0>(param).name) + "_" + ModeName(std::get<1>(param));
@@ -150,11 +150,7 @@ class InProcessWorldInjection : public testing::TestWithParam<Param> {
     Refresh();
     ExpectPrefixOfTheWorld(true);
     plugin.ClearWorld();
-    faultinjection::StopTracking();
-    if (faultinjection::LiveTrackingAvailable()) {
-      EXPECT_FALSE(faultinjection::TrackingOverflowed());
-      EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0) << "failing at allocation " << n;
-    }
+    StopTrackingAndExpectNothingLeft(n);
     return run.injected;
   }
 
@@ -173,9 +169,10 @@ TEST_P(InProcessWorldInjection, FailureKeepsOnlyWholeObjects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, InProcessWorldInjection,
-    testing::Combine(testing::Values(World{"large", &LargeWorld},
-                                     World{"shrinking", &ShrinkingWorld},
-                                     World{"large_over_a_previous_world", &LargeWorld, true}),
+    testing::Combine(testing::Values(ScriptedWorld{"large", &LargeWorld},
+                                     ScriptedWorld{"shrinking", &ShrinkingWorld},
+                                     ScriptedWorld{"large_over_a_previous_world", &LargeWorld,
+                                                   true}),
                      testing::Values(Mode::Transient, Mode::Persistent)),
     [](const testing::TestParamInfo<Param>& info) { return CaseName(info.param); });
 

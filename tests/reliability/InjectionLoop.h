@@ -114,6 +114,19 @@ long LoopUntilNoFailure(Attempt attempt, long limit = 200000) {
   return limit;
 }
 
+// Ends the live-block tracking of one run and checks that the run left no block behind, where
+// the platform can count them (elsewhere LeakSanitizer and valgrind do). `failingAt` is the
+// allocation the run failed at, for the message; 0 for a run in which nothing failed. Nothing is
+// allocated before the tracking stops, so the check counts the run's blocks alone.
+inline void StopTrackingAndExpectNothingLeft(long failingAt) {
+  faultinjection::StopTracking();
+  if (!faultinjection::LiveTrackingAvailable()) return;
+  EXPECT_FALSE(faultinjection::TrackingOverflowed());
+  EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0)
+      << "left behind" << (failingAt > 0 ? ", failing at allocation " : "")
+      << (failingAt > 0 ? std::to_string(failingAt) : "");
+}
+
 // Test names for loops over (plug-in, mode): "lstest_once_transient".
 template <typename Param>
 std::string PluginModeName(const testing::TestParamInfo<Param>& info) {

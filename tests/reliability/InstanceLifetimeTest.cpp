@@ -10,6 +10,7 @@
 
 #include "ai/ipc.h"
 #include "host/session/CallRecord.h"
+#include "reliability/InjectionLoop.h"
 #include "reliability/PausedHost.h"
 #include "reliability/WorldScript.h"
 #include "support/FaultInjection.h"
@@ -68,12 +69,8 @@ TEST_P(InstanceLifetime, AnInstanceRetiredInsideARequestIsDeletedWhenTheRequestE
       };
       session->Send(request);
       host.observer = nullptr;
-      faultinjection::StopTracking();
+      StopTrackingAndExpectNothingLeft(0);
       EXPECT_TRUE(sent);
-      if (faultinjection::LiveTrackingAvailable()) {
-        EXPECT_FALSE(faultinjection::TrackingOverflowed());
-        EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0);
-      }
       session->Destroy();
     }
   }

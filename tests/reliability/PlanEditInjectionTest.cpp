@@ -280,11 +280,7 @@ class PlanEditInjection : public testing::TestWithParam<Param> {
         EXPECT_EQ(value, after_);
       }
     }
-    faultinjection::StopTracking();
-    if (faultinjection::LiveTrackingAvailable()) {
-      EXPECT_FALSE(faultinjection::TrackingOverflowed());
-      EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0) << "left behind, failing at " << n;
-    }
+    StopTrackingAndExpectNothingLeft(n);
     return injected;
   }
 

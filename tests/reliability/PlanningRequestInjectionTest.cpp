@@ -12,9 +12,9 @@
 #include <tuple>
 
 #include "ai/ipc.h"
+#include "hostcall/HostCall.h"
 #include "plan/CActionPlan.h"
 #include "plan/PlanExchange.h"
-#include "plugin/HostCall.h"
 #include "reliability/InjectionLoop.h"
 #include "reliability/PausedHost.h"
 #include "reliability/PlanText.h"
@@ -128,11 +128,7 @@ class PlanningRequestInjection : public PluginTest, public testing::WithParamInt
     }
     host.ClearCalls();
     session->Destroy();
-    faultinjection::StopTracking();
-    if (faultinjection::LiveTrackingAvailable()) {
-      EXPECT_FALSE(faultinjection::TrackingOverflowed());
-      EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0) << "left behind, failing at " << n;
-    }
+    StopTrackingAndExpectNothingLeft(n);
     return run.injected;
   }
 

@@ -41,11 +41,7 @@ class WorldRefreshInjection : public PluginTest, public testing::WithParamInterf
     EXPECT_EQ(SeenCalls(host), clean.calls) << "refresh after a failure at allocation " << n;
     host.ClearCalls();
     session->Destroy();
-    faultinjection::StopTracking();
-    if (faultinjection::LiveTrackingAvailable()) {
-      EXPECT_FALSE(faultinjection::TrackingOverflowed());
-      EXPECT_EQ(faultinjection::LiveTrackedBlocks(), 0) << "left behind, failing at " << n;
-    }
+    StopTrackingAndExpectNothingLeft(n);
     return run.injected;
   }
 

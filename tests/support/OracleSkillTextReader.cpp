@@ -102,30 +102,16 @@ void ReadParams(std::istream& in, std::vector<std::string>& params) {
   }
 }
 
-const std::vector<RegistryName>& StandardRegistry() {
-  static const std::vector<RegistryName> registry = {{"GoToPoint", "GoToPoint"},
-                                                     {"Kick", "Kick"},
-                                                     {"StandUp", "StandUp"},
-                                                     {"Turn", "Turn"},
-                                                     {"LSTest", "LSTest"}};
-  return registry;
+const Registry& StandardRegistry() {
+  return aitest::RegistryFactsOf("plan/StandardSkillRegistry.cpp").entries;
 }
 
-const std::vector<RegistryName>& TurnOnceRegistry() {
-  static const std::vector<RegistryName> registry = {{"GoToPoint", "GoToPoint"},
-                                                     {"Kick", "Kick"},
-                                                     {"StandUp", "Kick"},
-                                                     {"TurnToBall", "Kick"},
-                                                     {"WalkBack", "Kick"}};
-  return registry;
-}
-
-PlanReading ReadPlan(std::istream& in, const std::vector<RegistryName>& registry) {
-  PlanReading reading;
+OraclePlanReading ReadPlan(std::istream& in, const Registry& registry) {
+  OraclePlanReading reading;
   try {
     for (std::string name = ReadSkillName(in); !name.empty(); name = ReadSkillName(in)) {
-      const RegistryName* found = nullptr;
-      for (const RegistryName& row : registry) {
+      const aitest::RegistryEntry* found = nullptr;
+      for (const aitest::RegistryEntry& row : registry) {
         if (name == row.name) {
           found = &row;
           break;
@@ -135,7 +121,7 @@ PlanReading ReadPlan(std::istream& in, const std::vector<RegistryName>& registry
         reading.failure = Failure::UnknownHighSkill;
         return reading;
       }
-      ReadSkill skill{found->skillClass, {}};
+      OracleSkill skill{found->skill, {}};
       try {
         ReadParams(in, skill.params);
       } catch (const Truncated&) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/SkillRegistryFacts.h"
+
 namespace oracle {
 
 std::string ReadSkillName(std::istream& in);
@@ -16,33 +18,29 @@ std::string ReadQuotedParam(std::istream& in, char& delimiter);
 // (appended as they are read, so that a failure leaves those read before it).
 void ReadParams(std::istream& in, std::vector<std::string>& params);
 
-// A registry row: the name, and the name of the class it makes.
-struct RegistryName {
-  const char* name;
-  const char* skillClass;
-};
+// A registry: each name, in look-up order, and the skill whose class it makes.
+using Registry = std::vector<aitest::RegistryEntry>;
 
-// The registries of the configurations, in look-up order.
-const std::vector<RegistryName>& StandardRegistry();
-const std::vector<RegistryName>& TurnOnceRegistry();
+// The standard registry, as its line declares it (support/SkillRegistryFacts.h).
+const Registry& StandardRegistry();
 
-struct ReadSkill {
+struct OracleSkill {
   std::string skillClass;
   std::vector<std::string> params;
-  bool operator==(const ReadSkill& other) const {
+  bool operator==(const OracleSkill& other) const {
     return skillClass == other.skillClass && params == other.params;
   }
 };
 
 enum class Failure { None, UnknownHighSkill, TruncatedSkillText };
 
-struct PlanReading {
-  std::vector<ReadSkill> skills;  // those read before a failure too
+struct OraclePlanReading {
+  std::vector<OracleSkill> skills;  // those read before a failure too
   Failure failure = Failure::None;
 };
 
 // ParsePlanText's loop on a stream: name, registry look-up (compared whole, in order), then
 // the parameters, until the empty name or the first failure.
-PlanReading ReadPlan(std::istream& in, const std::vector<RegistryName>& registry);
+OraclePlanReading ReadPlan(std::istream& in, const Registry& registry);
 
 }  // namespace oracle

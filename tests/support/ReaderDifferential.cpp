@@ -19,8 +19,8 @@ long long PositionOf(std::istream& in) {
   return static_cast<long long>(in.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
 }
 
-oracle::ReadSkill Described(const ai::CHighSkill& skill) {
-  oracle::ReadSkill read{skill.GetName(), {}};
+oracle::OracleSkill Described(const ai::CHighSkill& skill) {
+  oracle::OracleSkill read{skill.GetName(), {}};
   for (std::int32_t i = 0; i < skill.GetParamCount(); ++i)
     read.params.push_back(*skill.GetParam(i));
   return read;
@@ -36,7 +36,7 @@ struct ChunkedStream {
 
 // The oracle's loop (oracle::ReadPlan), with the position recorded after each call.
 void OracleLoop(std::istream& in, ReaderOutcome& outcome) {
-  oracle::PlanReading& reading = outcome.reading;
+  oracle::OraclePlanReading& reading = outcome.reading;
   for (;;) {
     std::string name;
     try {
@@ -47,8 +47,8 @@ void OracleLoop(std::istream& in, ReaderOutcome& outcome) {
     }
     outcome.positions.push_back(PositionOf(in));
     if (name.empty()) return;
-    const oracle::RegistryName* found = nullptr;
-    for (const oracle::RegistryName& row : oracle::StandardRegistry()) {
+    const aitest::RegistryEntry* found = nullptr;
+    for (const aitest::RegistryEntry& row : oracle::StandardRegistry()) {
       if (name == row.name) {
         found = &row;
         break;
@@ -58,7 +58,7 @@ void OracleLoop(std::istream& in, ReaderOutcome& outcome) {
       reading.failure = oracle::Failure::UnknownHighSkill;
       return;
     }
-    oracle::ReadSkill skill{found->skillClass, {}};
+    oracle::OracleSkill skill{found->skill, {}};
     try {
       oracle::ReadParams(in, skill.params);
     } catch (const std::runtime_error&) {
@@ -71,7 +71,7 @@ void OracleLoop(std::istream& in, ReaderOutcome& outcome) {
 }
 
 void CallByCallLoop(std::istream& in, ReaderOutcome& outcome) {
-  oracle::PlanReading& reading = outcome.reading;
+  oracle::OraclePlanReading& reading = outcome.reading;
   try {
     for (;;) {
       const std::string name = ai::ReadSkillName(in);
@@ -140,7 +140,7 @@ std::string Describe(const ReaderOutcome& outcome) {
   std::ostringstream out;
   out << "failure " << static_cast<int>(outcome.reading.failure) << ", state " << outcome.state
       << ", skills:";
-  for (const oracle::ReadSkill& skill : outcome.reading.skills) {
+  for (const oracle::OracleSkill& skill : outcome.reading.skills) {
     out << ' ' << skill.skillClass << '(';
     for (const std::string& param : skill.params) out << '[' << param << ']';
     out << ')';

@@ -23,7 +23,7 @@ struct Chunking {
 };
 
 struct ReaderOutcome {
-  oracle::PlanReading reading;
+  oracle::OraclePlanReading reading;
   // The read position after each name and each parameter list, then at the end.
   std::vector<long long> positions;
   std::ios_base::iostate state = std::ios_base::goodbit;

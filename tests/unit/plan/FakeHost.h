@@ -1,5 +1,5 @@
-// A host inside the unit test: a plug-in instance whose callback records every call and lets the
-// test answer it, chosen as the callback of the host calls made while it lives. Only one exists
+// A host inside the unit test: a callback that records every call and lets the test answer it,
+// chosen as the callback of the host calls made while it lives. Only one exists
 // at a time. Its slots are read as every host of the project reads them
 // (host/session/SlotAccess.h).
 #pragma once
@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "host/session/SlotAccess.h"
-#include "plugin/CPlugin.h"
-#include "plugin/HostCall.h"
+#include "hostcall/HostCall.h"
 
 namespace ai {
 
@@ -21,10 +20,7 @@ class FakeHost {
     const void* outputs;
   };
 
-  FakeHost() {
-    plugin.callback = &Callback;
-    active = this;
-  }
+  FakeHost() { active = this; }
   FakeHost(const FakeHost&) = delete;
   FakeHost& operator=(const FakeHost&) = delete;
   ~FakeHost() { active = nullptr; }
@@ -32,7 +28,6 @@ class FakeHost {
   // Called for every call after it is recorded.
   std::function<void(const Call&)> answer;
   std::vector<Call> calls;
-  CPlugin plugin;
   // The parts of a request run here directly, so the test opens the request's host scope itself.
   HostCallScope scope{&Callback};
 

@@ -1,33 +1,17 @@
-// The registry of turn-once, in a test binary of its own (a binary links one registry).
+// The registry of turn-once, in a test binary of its own (a binary links one registry), held to
+// its line in cmake/AiConfigurations.cmake.
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <typeinfo>
 
 #include "plan/CActionPlan.h"
 #include "plan/SkillRegistry.h"
 #include "plan/UnknownHighSkill.h"
-#include "skills/CGoToPointHighSkill.h"
-#include "skills/CKickHighSkill.h"
 #include "unit/skills/SkillTestSupport.h"
 
 namespace ai {
 namespace {
 
-TEST(TurnOnceSkillRegistry, ThreeMoreNamesMakeAKick) {
-  const RegistryRow known[] = {{"GoToPoint", typeid(CGoToPointHighSkill)},
-                               {"Kick", typeid(CKickHighSkill)},
-                               {"StandUp", typeid(CKickHighSkill)},
-                               {"TurnToBall", typeid(CKickHighSkill)},
-                               {"WalkBack", typeid(CKickHighSkill)}};
-  ExpectRegistryMakes(&CreateSkill, known);
-}
-
-TEST(TurnOnceSkillRegistry, TurnAndLSTestAreUnknown) {
-  for (const std::string name : {"Turn", "LSTest", "standup", "Walkback", "WalkBack_", ""}) {
-    EXPECT_EQ(CreateSkill(name), nullptr) << name;
-  }
+TEST(TurnOnceSkillRegistry, KnowsExactlyTheNamesItsLineDeclaresThreeOfThemMakingAKick) {
+  ExpectRegistryAsDeclared(&CreateSkill, "plan/TurnOnceSkillRegistry.cpp");
 }
 
 TEST(TurnOnceSkillRegistry, AStandUpReadFromThePlanIsWrittenAsAKick) {

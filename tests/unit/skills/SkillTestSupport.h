@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "skills/CGoToPointHighSkill.h"
 #include "skills/CHighSkill.h"
+#include "skills/CKickHighSkill.h"
+#include "skills/CLSTestHighSkill.h"
+#include "skills/CStandUpHighSkill.h"
+#include "skills/CTurnHighSkill.h"
+#include "support/SkillRegistryFacts.h"
 
 namespace ai {
 
@@ -48,6 +54,36 @@ void ExpectRegistryMakes(Create create, const RegistryRow (&rows)[Rows]) {
     ASSERT_NE(skill, nullptr) << row.name;
     EXPECT_EQ(ClassOf(*skill), row.skillClass) << row.name;
     EXPECT_EQ(skill->GetParamCount(), 0) << row.name;
+  }
+}
+
+// The class of a skill of the plug-in, by the skill's name (CNameHighSkill); null for none.
+inline const std::type_info* SkillClassNamed(const std::string& skill) {
+  if (skill == "GoToPoint") return &typeid(CGoToPointHighSkill);
+  if (skill == "Kick") return &typeid(CKickHighSkill);
+  if (skill == "StandUp") return &typeid(CStandUpHighSkill);
+  if (skill == "Turn") return &typeid(CTurnHighSkill);
+  if (skill == "LSTest") return &typeid(CLSTestHighSkill);
+  return nullptr;
+}
+
+// Checks that `create` is the registry its line declares (support/SkillRegistryFacts.h): every
+// declared name makes a new skill of its declared class with no parameters, and the names it must
+// refuse make none.
+template <typename Create>
+void ExpectRegistryAsDeclared(Create create, const std::string& source) {
+  const aitest::RegistryFacts& declared = aitest::RegistryFactsOf(source);
+  ASSERT_FALSE(declared.entries.empty()) << source << " has no ai_skill_registry line";
+  for (const aitest::RegistryEntry& entry : declared.entries) {
+    const std::type_info* skillClass = SkillClassNamed(entry.skill);
+    ASSERT_NE(skillClass, nullptr) << entry.name << " makes " << entry.skill << ", no skill";
+    const std::unique_ptr<CHighSkill> skill = create(entry.name);
+    ASSERT_NE(skill, nullptr) << entry.name;
+    EXPECT_EQ(ClassOf(*skill), *skillClass) << entry.name;
+    EXPECT_EQ(skill->GetParamCount(), 0) << entry.name;
+  }
+  for (const std::string& name : aitest::NamesUnknownTo(declared)) {
+    EXPECT_EQ(create(name), nullptr) << '"' << name << '"';
   }
 }
 

@@ -92,7 +92,7 @@ TEST(SkillTextReaderAgainstOracle, ParsePlanTextReadsWhatTheOracleReads) {
   for (const std::string& text : Texts()) {
     SCOPED_TRACE(testing::PrintToString(text.substr(0, 60)));
     std::istringstream in(text);
-    const oracle::PlanReading expected = oracle::ReadPlan(in, oracle::StandardRegistry());
+    const oracle::OraclePlanReading expected = oracle::ReadPlan(in, oracle::StandardRegistry());
     CActionPlan plan;
     oracle::Failure failure = oracle::Failure::None;
     try {

@@ -1,2 +1,2 @@
-// Stands for a boundary header that the world must not see.
+// Stands for a header of the plug-in's top room, which the world must not see.
 #pragma once

@@ -1,4 +1,4 @@
-// An arrow up: the world includes a boundary header that is not the host-call helper.
+// An arrow up: the world includes a header of the plug-in's top room.
 #pragma once
 
 #include "plugin/Boundary.h"

@@ -1,7 +1,7 @@
 // CallHost goes to the callback of the innermost scope, and to none outside every scope: a host
 // call made outside a request (no callback chosen) must not call through a null pointer, and a
 // scope that ends gives the one around it back.
-#include "plugin/HostCall.h"
+#include "hostcall/HostCall.h"
 
 #include <gtest/gtest.h>
 

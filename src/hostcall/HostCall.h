@@ -1,7 +1,7 @@
 // The one way the plug-in calls its host. The plan exchange, the status query, the log line and
-// the world refresh all go through here, so every host call has a single place to be seen. It is
-// one of the two arrows up that the rooms below the boundary may take (the other: a planning
-// step's use of CPlugin::Log).
+// the world refresh all go through here, so every host call has a single place to be seen. It
+// lives in the lowest room of src/, below everything that calls the host, and knows nothing but
+// the public header: the entry point above chooses the callback, the rooms between only call.
 #pragma once
 
 #include "ai/ipc.h"

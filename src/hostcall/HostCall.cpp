@@ -1,4 +1,4 @@
-#include "plugin/HostCall.h"
+#include "hostcall/HostCall.h"
 
 namespace ai {
 namespace {

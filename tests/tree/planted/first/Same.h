@@ -1,0 +1,10 @@
+#pragma once
+
+class Declared;
+
+class Twice {
+ public:
+  struct Inner {
+    int value;
+  };
+};

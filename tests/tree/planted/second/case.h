@@ -1,0 +1,7 @@
+#pragma once
+
+class Declared;
+
+struct Inner {};
+
+enum class Mode { kSecond };
