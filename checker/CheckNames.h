@@ -13,10 +13,16 @@ constexpr const char* kFlagVectors = "flag-vectors";
 constexpr const char* kVectorHeaders = "vector-headers";
 constexpr const char* kOneThread = "one-thread";
 constexpr const char* kNoNestedCall = "no-nested-call";
+constexpr const char* kCallbacksReturn = "callbacks-return";
 
 constexpr const char* kAnswerChecks[] = {
-    kStatusWritten, kPlanText,    kPlayerCounts,  kPlayerIds, kPlayerAnswers,
-    kFlagIds,       kFlagVectors, kVectorHeaders, kOneThread, kNoNestedCall,
+    kStatusWritten, kPlanText,      kPlayerCounts, kPlayerIds,    kPlayerAnswers,   kFlagIds,
+    kFlagVectors,   kVectorHeaders, kOneThread,    kNoNestedCall, kCallbacksReturn,
+};
+
+// The checks only a world refresh runs, with players in both lists and at least one flag.
+constexpr const char* kWorldChecks[] = {
+    kPlayerCounts, kPlayerIds, kPlayerAnswers, kFlagIds, kFlagVectors, kVectorHeaders,
 };
 
 }  // namespace hostcheck

@@ -1,13 +1,16 @@
 // host-check's entry point: the plug-in's lifecycle (init, callback, destroy) around a host-check
 // instance instead of a plug-in, and the guard that keeps hostile hosts out: a call from inside
 // a callback, or from a second thread while a call runs, is counted and ignored, and nothing the
-// host does lets a failure out of IPCProcessMsg.
+// host does lets a failure out of IPCProcessMsg, except a host thread that ends inside a callback
+// (pthread_exit, cancellation): its unwinding passes through, as through the plug-in, and the
+// guards below put host-check's own state back on its way.
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
 
+#include "FailureBoundary.h"
 #include "HostCheckRun.h"
 #include "HostLink.h"
 #include "ai/ipc.h"
@@ -38,14 +41,17 @@ EntryEvents Events() {
   return events;
 }
 
+// A run that a new IPC_MSG_INIT replaces ends as at IPC_MSG_DESTROY, verdict and report
+// included, as the plug-in destroys the instance a new one replaces.
 void Init(const void* outputs) {
   if (void* reply = const_cast<void*>(Slot(outputs, 0))) {
     const std::int32_t value = AI_INIT_REPLY;
     std::memcpy(reply, &value, sizeof value);
   }
   std::unique_ptr<HostCheckRun> created(new HostCheckRun(std::this_thread::get_id()));
-  delete g_run;
+  const std::unique_ptr<HostCheckRun> replaced(g_run);
   g_run = created.release();
+  if (replaced) replaced->Finish(Events());
 }
 
 void SetCallback(const void* inputs) {
@@ -78,6 +84,15 @@ void Dispatch(int message, const void* inputs, const void* outputs) {
   }
 }
 
+// Marks host-check busy for one call, however the call ends.
+class BusyMark {
+ public:
+  BusyMark() = default;
+  ~BusyMark() { g_busy.store(false); }
+  BusyMark(const BusyMark&) = delete;
+  BusyMark& operator=(const BusyMark&) = delete;
+};
+
 // Remembers a call made from inside a callback on this thread; the instance reports it.
 void NoteNestedCall(int message) {
   if (g_nestedCalls.fetch_add(1) == 0) {
@@ -100,10 +115,7 @@ extern "C" AI_PLUGIN_EXPORT void IPCProcessMsg(int message, const void* inputs,
     g_concurrentCalls.fetch_add(1);
     return;
   }
-  try {
-    Dispatch(message, inputs, outputs);
-  } catch (...) {
-    // Nothing passes into the host; the message's remaining checks simply did not run.
-  }
-  g_busy.store(false);
+  const BusyMark busy;
+  // Nothing else passes into the host; the message's remaining checks simply did not run.
+  StopFailures([&] { Dispatch(message, inputs, outputs); });
 }

@@ -1,16 +1,16 @@
 #include "HostCheckRun.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "CheckNames.h"
 #include "CountedNoun.h"
-#include "HostLink.h"
-#include "WorldRefreshCheck.h"
+#include "FailureBoundary.h"
+#include "HostTextCopy.h"
+#include "HostWorldAnswerCheck.h"
+#include "WriteReportFile.h"
 
 namespace hostcheck {
 namespace {
@@ -19,6 +19,12 @@ constexpr std::int32_t kUnwrittenStatus = INT32_MIN + 19;
 // A plan text is copied up to this many bytes; a longer one (or one without its NUL in reach)
 // is refused rather than read without bound.
 constexpr std::size_t kLongestPlanText = std::size_t{1} << 20;
+
+// "18 planning requests and 1 world refresh"
+std::string Requests(int planningRequests, int worldRefreshes) {
+  return Counted(planningRequests, "planning request", "planning requests") + " and " +
+         Counted(worldRefreshes, "world refresh", "world refreshes");
+}
 
 std::string Figure(double microseconds) {
   char text[32];
@@ -30,25 +36,32 @@ std::string Figure(double microseconds) {
 
 void HostCheckRun::Log(const std::string& line) const {
   if (line.empty() || callback_ == nullptr) return;
-  HostLink(callback_, times_).Log(line);
+  StopFailures([&] { Host().Log(line); });
 }
 
 void HostCheckRun::Record(const std::string& check, Verdict verdict, const std::string& reason) {
-  Log(report_.Record(check, verdict, reason));
+  Log(table_.Record(check, verdict, reason));
+}
+
+void HostCheckRun::CheckRequest(const EntryEvents& events, int message) {
+  CheckThreads(events, message);
+  CheckCallbacksReturned();
 }
 
 void HostCheckRun::CheckThreads(const EntryEvents& events, int message) {
-  if (std::this_thread::get_id() != startedOn_) {
-    Record(kOneThread, Verdict::Fail,
-           CallbackMessageName(message) +
-               " came on another thread than IPC_MSG_INIT; a host calls IPCProcessMsg, and so "
-               "receives every callback, on one thread");
-  } else if (events.concurrentCalls > concurrentSeen_) {
+  if (events.concurrentCalls > concurrentSeen_) {
     Record(kOneThread, Verdict::Fail,
            "IPCProcessMsg was called from a second thread while a call was running (" +
-               Counted(events.concurrentCalls - concurrentSeen_, "such call", "such calls") + ")");
+               Counted(events.concurrentCalls - concurrentSeen_, "such call", "such calls") +
+               ", all ignored)");
+  } else if (std::this_thread::get_id() != startedOn_) {
+    Record(kOneThread, Verdict::Warn,
+           CallbackMessageName(message) +
+               " came on another thread than IPC_MSG_INIT (allowed: the protocol asks for one "
+               "thread at a time, and every callback then runs on the thread of the call)");
   } else {
-    Record(kOneThread, Verdict::Pass, "every message so far came on the thread of IPC_MSG_INIT");
+    Record(kOneThread, Verdict::Pass,
+           "every message so far came on the thread of IPC_MSG_INIT, one at a time");
   }
   concurrentSeen_ = events.concurrentCalls;
   if (events.nestedCalls > nestedSeen_) {
@@ -63,12 +76,29 @@ void HostCheckRun::CheckThreads(const EntryEvents& events, int message) {
   nestedSeen_ = events.nestedCalls;
 }
 
+// The protocol wants every callback to return (or end its thread); one that throws ends the
+// request it was called from.
+void HostCheckRun::CheckCallbacksReturned() {
+  const bool threw = throws_.total > throwsSeen_;
+  throwsSeen_ = throws_.total;
+  if (threw) {
+    Record(kCallbacksReturn, Verdict::Fail,
+           "the callback threw from " + CallbackMessageName(throws_.firstMessage) + " (" +
+               Quoted(throws_.firstWhat) +
+               "), which ended the request; throws so far: " + throws_.Counts());
+  } else {
+    Record(kCallbacksReturn, Verdict::Pass, "every callback so far returned");
+  }
+}
+
 void HostCheckRun::CheckStatus() {
   std::int32_t status = kUnwrittenStatus;
   const void* outputs[1] = {&status};
-  HostLink(callback_, times_).Call(IPC_MSG_GET_STATUS, nullptr, outputs);
+  Host().Call(IPC_MSG_GET_STATUS, nullptr, outputs);
   if (status == kUnwrittenStatus) {
-    Record(kStatusWritten, Verdict::Fail, "IPC_MSG_GET_STATUS left the status slot unwritten");
+    Record(kStatusWritten, Verdict::Warn,
+           "IPC_MSG_GET_STATUS left the status slot unwritten (allowed: the plug-in reads 0, "
+           "which no shipped planning step acts on)");
   } else {
     Record(kStatusWritten, Verdict::Pass,
            "IPC_MSG_GET_STATUS wrote the status (" + std::to_string(status) + ")");
@@ -80,68 +110,90 @@ std::optional<std::string> HostCheckRun::ReadPlanText() {
   const char* text = nullptr;
   const void* inputs[1] = {&flag};
   const void* outputs[1] = {&text};
-  const HostLink host(callback_, times_);
-  host.Call(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);
+  Host().Call(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);
   std::optional<std::string> copy;
   if (text == nullptr) {
-    Record(kPlanText, Verdict::Fail, "IPC_MSG_GET_PLAN_TEXT stored no text pointer (NULL)");
+    Record(kPlanText, Verdict::Pass, "IPC_MSG_GET_PLAN_TEXT stored NULL, the empty plan");
+    copy.emplace();
   } else {
-    std::size_t length = 0;
-    while (length < kLongestPlanText && text[length] != '\0') ++length;
-    if (length == kLongestPlanText) {
+    const HostTextCopy read = CopyHostText(text, kLongestPlanText);
+    if (read.outcome == HostTextCopy::Outcome::Copied) {
+      copy = read.text;
+      Record(kPlanText, Verdict::Pass, "IPC_MSG_GET_PLAN_TEXT stored a text pointer");
+    } else if (read.outcome == HostTextCopy::Outcome::TooLong) {
       Record(kPlanText, Verdict::Fail, "the plan text has no end within 1 MiB");
     } else {
-      copy.emplace(text, length);
-      Record(kPlanText, Verdict::Pass, "IPC_MSG_GET_PLAN_TEXT stored a text pointer");
+      Record(kPlanText, Verdict::Fail,
+             "the plan text runs into unreadable memory after " +
+                 Counted(read.readable, "byte", "bytes") + ", before its end");
     }
   }
   // The second call on the same arrays, the slot still holding the host's pointer: the host
   // may release its text now.
   flag = 0;
-  host.Call(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);
+  Host().Call(IPC_MSG_GET_PLAN_TEXT, inputs, outputs);
   return copy;
 }
 
-void HostCheckRun::Plan(const EntryEvents& events) {
-  ++planningRequests_;
+void HostCheckRun::PlanningSteps() {
   CheckStatus();
   const std::optional<std::string> planText = ReadPlanText();
   std::vector<StepOutcome> outcomes;
   const std::string edit = script_.NextEdit(planText, outcomes);
-  for (const StepOutcome& outcome : outcomes)
+  for (const StepOutcome& outcome : outcomes) {
     Record(outcome.check, outcome.verdict, outcome.reason);
+  }
+  if (!outcomes.empty() && outcomes.back().check != kPlanText) lastStep_ = outcomes.back().check;
   const void* inputs[1] = {edit.c_str()};
-  HostLink(callback_, times_).Call(IPC_MSG_EDIT_PLAN, inputs, nullptr);
-  CheckThreads(events, IPC_MSG_PLAN);
-  if (!outcomes.empty()) AnnounceProgress(outcomes.back().check);
+  Host().Call(IPC_MSG_EDIT_PLAN, inputs, nullptr);
+}
+
+void HostCheckRun::Plan(const EntryEvents& events) {
+  ++planningRequests_;
+  lastStep_.clear();
+  StopFailures([this] { PlanningSteps(); });
+  CheckRequest(events, IPC_MSG_PLAN);
+  if (!lastStep_.empty()) AnnounceProgress(lastStep_);
 }
 
 void HostCheckRun::RefreshWorld(const EntryEvents& events) {
   ++worldRefreshes_;
-  CheckWorldRefresh(HostLink(callback_, times_), *this);
-  CheckThreads(events, IPC_MSG_UPDATE_WORLD);
+  StopFailures([this] { CheckHostWorldAnswers(Host(), *this); });
+  CheckRequest(events, IPC_MSG_UPDATE_WORLD);
   AnnounceProgress("world refresh " + std::to_string(worldRefreshes_));
 }
 
+std::string HostCheckRun::RunVerdict() const {
+  if (!completeVerdict_.empty()) return completeVerdict_;
+  if (table_.Complete()) {
+    return "complete: " + Counted(table_.checks().size(), "check", "checks") + ", " +
+           std::to_string(table_.Count(Verdict::Pass)) + " PASS, " +
+           std::to_string(table_.Count(Verdict::Fail)) + " FAIL, " +
+           std::to_string(table_.Count(Verdict::Warn)) + " WARN, after " +
+           Requests(planningRequests_, worldRefreshes_);
+  }
+  const int refreshesLeft = table_.AnyNotRun(kWorldChecks) ? 1 : 0;
+  return "incomplete: " + Counted(table_.Count(Verdict::NotRun), "check", "checks") +
+         " not run (send at least " +
+         Requests(planningRequests_ + script_.RequestsLeft(), worldRefreshes_ + refreshesLeft) +
+         ")";
+}
+
 void HostCheckRun::AnnounceProgress(const std::string& after) {
-  Log(report_.Summary(after));
+  Log(table_.Summary(after));
   if (script_.Done() && !announcedScriptDone_) {
     announcedScriptDone_ = true;
     Log("host-check: the plan script is done after " +
         Counted(planningRequests_, "planning request", "planning requests") +
-        (report_.Complete() ? std::string()
-                            : "; not run yet: " + report_.NotRunNames() +
-                                  " (they need world refreshes with players in both lists and "
-                                  "at least one flag)"));
+        (table_.Complete() ? std::string()
+                           : "; not run yet: " + table_.NotRunNames() +
+                                 " (they need world refreshes with players in both lists and "
+                                 "at least one flag)"));
   }
-  if (!report_.Complete() || announcedComplete_) return;
+  if (!table_.Complete() || announcedComplete_) return;
   announcedComplete_ = true;
-  Log("host-check: complete: " + Counted(report_.checks().size(), "check", "checks") + ", " +
-      std::to_string(report_.Count(Verdict::Pass)) + " PASS, " +
-      std::to_string(report_.Count(Verdict::Fail)) + " FAIL, " +
-      std::to_string(report_.Count(Verdict::Warn)) + " WARN, after " +
-      Counted(planningRequests_, "planning request", "planning requests") + " and " +
-      Counted(worldRefreshes_, "world refresh", "world refreshes"));
+  completeVerdict_ = RunVerdict();
+  Log("host-check: " + completeVerdict_);
   for (const CallbackTimeFigures& figure : times_.Figures()) {
     Log("host-check: time " + CallbackMessageName(figure.message) + ": " +
         Counted(figure.calls, "call", "calls") + ", median " + Figure(figure.medianMicroseconds) +
@@ -150,28 +202,29 @@ void HostCheckRun::AnnounceProgress(const std::string& after) {
 }
 
 void HostCheckRun::Finish(const EntryEvents& events) {
-  if (events.nestedCalls > nestedSeen_ || events.concurrentCalls > concurrentSeen_) {
-    // Seen only now, after the last request: kept in the report, not sent at destruction.
-    const IPCHostCallback callback = callback_;
-    callback_ = nullptr;
-    CheckThreads(events, IPC_MSG_DESTROY);
-    callback_ = callback;
+  // What happened after the last request: calls back in or from a second thread during it, and
+  // throws at its last log lines.
+  if (events.nestedCalls > nestedSeen_ || events.concurrentCalls > concurrentSeen_ ||
+      throws_.total > throwsSeen_) {
+    CheckRequest(events, IPC_MSG_DESTROY);
   }
-  WriteReportFile();
+  if (!table_.Complete()) Log("host-check: " + RunVerdict());
+  WriteReport();
 }
 
 std::string HostCheckRun::JsonReport() const {
   std::string json = "{\n  \"tool\": \"host-check\",\n";
-  json += "  \"complete\": " + std::string(report_.Complete() ? "true" : "false") + ",\n";
+  json += "  \"complete\": " + std::string(table_.Complete() ? "true" : "false") + ",\n";
+  json += "  \"verdict\": " + JsonString(RunVerdict()) + ",\n";
   json += "  \"planningRequests\": " + std::to_string(planningRequests_) + ",\n";
   json += "  \"worldRefreshes\": " + std::to_string(worldRefreshes_) + ",\n";
-  json += "  \"summary\": {\"pass\": " + std::to_string(report_.Count(Verdict::Pass)) +
-          ", \"fail\": " + std::to_string(report_.Count(Verdict::Fail)) +
-          ", \"warn\": " + std::to_string(report_.Count(Verdict::Warn)) +
-          ", \"notRun\": " + std::to_string(report_.Count(Verdict::NotRun)) + "},\n";
+  json += "  \"summary\": {\"pass\": " + std::to_string(table_.Count(Verdict::Pass)) +
+          ", \"fail\": " + std::to_string(table_.Count(Verdict::Fail)) +
+          ", \"warn\": " + std::to_string(table_.Count(Verdict::Warn)) +
+          ", \"notRun\": " + std::to_string(table_.Count(Verdict::NotRun)) + "},\n";
   json += "  \"checks\": [";
   const char* separator = "\n";
-  for (const CheckState& check : report_.checks()) {
+  for (const CheckState& check : table_.checks()) {
     json += separator;
     separator = ",\n";
     json += "    {\"name\": " + JsonString(check.name) +
@@ -196,24 +249,13 @@ std::string HostCheckRun::JsonReport() const {
   return json + "\n  ]\n}\n";
 }
 
-// The only file host-check ever writes. A failure is said in the log and changes nothing else.
-void HostCheckRun::WriteReportFile() const {
+// A failure to write the report is said in the log and changes nothing else.
+void HostCheckRun::WriteReport() const {
   const char* path = std::getenv("AI_HOST_CHECK_REPORT");
   if (path == nullptr || *path == '\0') return;
-  const std::string json = JsonReport();
-  std::FILE* file = std::fopen(path, "wb");
-  bool written = file != nullptr;
-  int error = errno;
-  if (file != nullptr) {
-    written = std::fwrite(json.data(), 1, json.size(), file) == json.size();
-    if (!written) error = errno;
-    if (std::fclose(file) != 0 && written) {
-      written = false;
-      error = errno;
-    }
-  }
-  if (!written) {
-    Log("host-check: could not write the report to " + Quoted(path) + ": " + std::strerror(error));
+  const std::string problem = WriteReportFile(path, JsonReport());
+  if (!problem.empty()) {
+    Log("host-check: could not write the report to " + Quoted(path) + ": " + problem);
   }
 }
 

@@ -1,5 +1,5 @@
 // One host-check instance, from IPC_MSG_INIT to IPC_MSG_DESTROY: the host's callback, the plan
-// script, the report, the callback times, and the thread that started it.
+// script, the verdict table, the callback times and throws, and the thread that started it.
 #pragma once
 
 #include <optional>
@@ -7,8 +7,9 @@
 #include <thread>
 
 #include "CallbackTimes.h"
-#include "CheckReport.h"
+#include "HostLink.h"
 #include "PlanScript.h"
+#include "VerdictTable.h"
 #include "Verdicts.h"
 #include "ai/ipc.h"
 
@@ -34,26 +35,37 @@ class HostCheckRun final : private Verdicts {
   void Plan(const EntryEvents& events);
   // A world refresh, every answer checked.
   void RefreshWorld(const EntryEvents& events);
-  // IPC_MSG_DESTROY: the JSON report, when AI_HOST_CHECK_REPORT names a file.
+  // IPC_MSG_DESTROY, or the IPC_MSG_INIT that replaces this run: the verdict of a run that is
+  // not complete, and the JSON report when AI_HOST_CHECK_REPORT names a file.
   void Finish(const EntryEvents& events);
 
  private:
+  HostLink Host() const { return HostLink(callback_, times_, throws_); }
   void Record(const std::string& check, Verdict verdict, const std::string& reason) override;
+  // Sends one log line; a host whose callback throws at it is noted, and nothing else happens.
   void Log(const std::string& line) const;
-  // The thread checks, for the message being handled and for what the entry point saw.
+  void PlanningSteps();
+  // The checks of each request that look at what happened around it: the threads, calls back in
+  // (as the entry point saw them) and callbacks that threw.
+  void CheckRequest(const EntryEvents& events, int message);
   void CheckThreads(const EntryEvents& events, int message);
+  void CheckCallbacksReturned();
   void CheckStatus();
-  // The two IPC_MSG_GET_PLAN_TEXT calls; nullopt when the host stored no text.
+  // The two IPC_MSG_GET_PLAN_TEXT calls; nullopt when the text could not be copied.
   std::optional<std::string> ReadPlanText();
   void AnnounceProgress(const std::string& after);
+  // "complete: 27 checks, ..." (as it was said when the last check ran) or "incomplete: 12 checks
+  // not run (send at least ...)".
+  std::string RunVerdict() const;
   std::string JsonReport() const;
-  void WriteReportFile() const;
+  void WriteReport() const;
 
   std::thread::id startedOn_;
   IPCHostCallback callback_ = nullptr;
-  // Log lines are callbacks too, and timed like the others.
+  // Log lines are callbacks too, and timed and watched like the others.
   mutable CallbackTimes times_;
-  CheckReport report_;
+  mutable CallbackThrows throws_;
+  VerdictTable table_;
   PlanScript script_;
   int planningRequests_ = 0;
   int worldRefreshes_ = 0;
@@ -61,6 +73,9 @@ class HostCheckRun final : private Verdicts {
   bool announcedComplete_ = false;
   int nestedSeen_ = 0;
   int concurrentSeen_ = 0;
+  int throwsSeen_ = 0;
+  std::string lastStep_;  // the plan step this request compared, if any
+  std::string completeVerdict_;
 };
 
 }  // namespace hostcheck

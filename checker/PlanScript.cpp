@@ -4,6 +4,8 @@
 #include <string>
 
 #include "CNamedSkill.h"
+#include "CheckNames.h"
+#include "host/plan/HostSkillTextReader.h"
 #include "plan/CActionPlan.h"
 
 namespace hostcheck {
@@ -57,6 +59,8 @@ void LongPlan(CActionPlan& plan) {
   for (int i = 1; i <= 33; ++i) Insert(plan, CNamedSkill("Kick", {std::to_string(i)}), -1);
 }
 void ClearAll(CActionPlan& plan) { plan.Clear(); }
+// What a repair appends to a plan too short for the next step.
+void AppendRepairSkill(CActionPlan& plan) { Insert(plan, CNamedSkill("Kick", {"f"}), -1); }
 
 struct PlanStep {
   const char* name;
@@ -86,19 +90,19 @@ constexpr PlanStep kSteps[] = {
 constexpr std::size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 
 // The host's plan in the plug-in's own plan object, without logging anything.
-void Fill(CActionPlan& plan, const PlanValue& value) {
-  for (const SkillValue& skill : value) {
+void Fill(CActionPlan& plan, const aihost::HostPlan& value) {
+  for (const aihost::HostSkill& skill : value) {
     std::unique_ptr<CNamedSkill> made(new CNamedSkill(skill.name, skill.params));
     plan.skills.Append(made.get());
     made.release();
   }
 }
 
-PlanValue ValueOf(const CActionPlan& plan) {
-  PlanValue value;
+aihost::HostPlan ValueOf(const CActionPlan& plan) {
+  aihost::HostPlan value;
   for (std::int32_t i = 0; i < plan.GetSkillCount(); ++i) {
     const ai::CHighSkill* skill = plan.GetSkill(i);
-    SkillValue entry{skill->GetName(), {}};
+    aihost::HostSkill entry{skill->GetName(), {}};
     for (std::int32_t p = 0; p < skill->GetParamCount(); ++p) {
       entry.params.push_back(*skill->GetParam(p));
     }
@@ -108,6 +112,26 @@ PlanValue ValueOf(const CActionPlan& plan) {
 }
 
 }  // namespace
+
+// A plan text as read: the skills, or where and why it could not be read.
+struct PlanScript::Reading {
+  bool readable = false;
+  aihost::HostPlan plan;
+  std::string problem;  // when not readable: "at byte 12: ..."
+
+  explicit Reading(const std::optional<std::string>& text) {
+    if (!text) {
+      problem = "the plan text could not be copied";
+      return;
+    }
+    try {
+      plan = aihost::ReadPlanText(*text);
+      readable = true;
+    } catch (const aihost::SkillTextError& error) {
+      problem = "at byte " + std::to_string(error.offset()) + ": " + error.what();
+    }
+  }
+};
 
 std::vector<const char*> PlanStepNames() {
   std::vector<const char*> names;
@@ -119,12 +143,10 @@ bool PlanScript::Done() const { return next_ >= kStepCount && !pending_; }
 
 std::string PlanScript::NextEdit(const std::optional<std::string>& planText,
                                  std::vector<StepOutcome>& outcomes) {
-  PlanReading reading;
-  if (planText) {
-    reading = ReadHostPlanText(*planText);
-  } else {
-    reading.problem = "the host gave no plan text";
-  }
+  const Reading reading(planText);
+  lastRead_ = reading.readable ? reading.plan : aihost::HostPlan{};
+  lastUnreadable_ = !reading.readable;
+  if (reading.readable) NoteForm(reading.plan, *planText, outcomes);
   Compare(reading, planText, outcomes);
   while (next_ < kStepCount) {
     const PlanStep& step = kSteps[next_];
@@ -146,13 +168,26 @@ std::string PlanScript::NextEdit(const std::optional<std::string>& planText,
   return "";
 }
 
-void PlanScript::Compare(const PlanReading& reading, const std::optional<std::string>& planText,
+// The protocol asks a host for the canonical form; the host plan library also reads blanks and
+// a comma between skills, as the plug-in does, so such a text is allowed, and said.
+void PlanScript::NoteForm(const aihost::HostPlan& plan, const std::string& planText,
+                          std::vector<StepOutcome>& outcomes) {
+  const std::string canonical = aihost::WritePlanText(plan);
+  if (canonical == planText) return;
+  outcomes.push_back({kPlanText, Verdict::Warn,
+                      "the plan text " + Quoted(planText, kShown) +
+                          " is not in the canonical form " + Quoted(canonical, kShown) +
+                          " (allowed: the plug-in and the host plan library read the same skills "
+                          "out of it)"});
+}
+
+void PlanScript::Compare(const Reading& reading, const std::optional<std::string>& planText,
                          std::vector<StepOutcome>& outcomes) {
   if (!pending_) return;
   const Expectation expected = *pending_;
   pending_.reset();
   if (expected.check.empty()) return;
-  const std::string wanted = CanonicalPlanText(expected.plan);
+  const std::string wanted = aihost::WritePlanText(expected.plan);
   if (!reading.readable) {
     outcomes.push_back({expected.check, Verdict::Fail,
                         "expected " + Quoted(wanted, kShown) +
@@ -179,7 +214,7 @@ bool PlanScript::MayRepair(const std::string& why, std::vector<StepOutcome>& out
   return false;
 }
 
-std::string PlanScript::Run(const PlanValue& plan) {
+std::string PlanScript::Run(const aihost::HostPlan& plan) {
   CActionPlan working;
   Fill(working, plan);
   kSteps[next_].apply(working);
@@ -190,12 +225,27 @@ std::string PlanScript::Run(const PlanValue& plan) {
 }
 
 // One more skill at the end, the one edit every host gets right before any other.
-std::string PlanScript::Grow(const PlanValue& plan) {
+std::string PlanScript::Grow(const aihost::HostPlan& plan) {
   CActionPlan working;
   Fill(working, plan);
-  Insert(working, CNamedSkill("Kick", {"f"}), -1);
+  AppendRepairSkill(working);
   pending_ = Expectation{"", ValueOf(working)};
   return working.JoinEdits();
+}
+
+int PlanScript::RequestsLeft() const {
+  if (Done()) return 0;
+  // Where the plan stands for the next step: as expected after the edit just sent, else as last
+  // read; a plan that could not be read costs one "clear" first.
+  int left = !pending_ && lastUnreadable_ ? 1 : 0;
+  CActionPlan plan;
+  Fill(plan, pending_ ? pending_->plan : lastRead_);
+  for (std::size_t step = next_; step < kStepCount; ++step) {
+    for (; plan.GetSkillCount() < kSteps[step].minSkills; ++left) AppendRepairSkill(plan);
+    kSteps[step].apply(plan);
+    ++left;
+  }
+  return left + 1;  // the request that reads the plan after the last step
 }
 
 }  // namespace hostcheck

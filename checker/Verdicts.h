@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "CheckReport.h"
+#include "VerdictTable.h"
 
 namespace hostcheck {
 

@@ -7,7 +7,11 @@
 namespace aihost {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr bool IsNameByte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_';
+}
 
 // Whitespace by the C locale's rule, decided by hand so that no locale can change it.
 bool IsWhitespace(char c) {
@@ -31,20 +35,19 @@ void FillFromSpans(HostSkill& skill, const SkillSpans& spans) {
 
 }  // namespace
 
-bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_';
-}
+bool IsNameCharacter(char c) { return IsNameByte(c); }
 
 namespace {
 
-// IsNameCharacter for every byte, looked up: the name loop is the reader's tightest.
+// IsNameCharacter for every byte, looked up: the name loop is the reader's tightest. Made at
+// compile time, so that loading a library that holds the reader (host-check) runs nothing.
 struct NameCharacters {
   bool is[256] = {};
-  NameCharacters() {
-    for (int c = 0; c < 256; ++c) is[c] = IsNameCharacter(static_cast<char>(c));
+  constexpr NameCharacters() {
+    for (int c = 0; c < 256; ++c) is[c] = IsNameByte(static_cast<char>(c));
   }
 };
-const NameCharacters kNameCharacters;
+constexpr NameCharacters kNameCharacters;
 
 }  // namespace
 

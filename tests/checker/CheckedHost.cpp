@@ -1,8 +1,15 @@
 #include "CheckedHost.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "ai/ipc.h"
 #include "host/loading/PluginLibrary.h"
@@ -64,6 +71,36 @@ bool HostCheckVerdicts::Said(const std::string& start) const {
   return false;
 }
 
+std::vector<std::string> HostCheckVerdicts::ReportedChecks() const {
+  std::vector<std::string> names;
+  const std::regex entry("\\{\"name\": \"([a-z0-9-]+)\", \"kind\"");
+  for (auto it = std::sregex_iterator(report.begin(), report.end(), entry);
+       it != std::sregex_iterator(); ++it) {
+    names.push_back((*it)[1]);
+  }
+  return names;
+}
+
+namespace {
+void SetReportVariable(const char* value) {
+#ifdef _WIN32
+  _putenv_s("AI_HOST_CHECK_REPORT", value);
+#else
+  setenv("AI_HOST_CHECK_REPORT", value, 1);
+#endif
+}
+}  // namespace
+
+ReportVariable::ReportVariable(const std::string& path) { SetReportVariable(path.c_str()); }
+ReportVariable::~ReportVariable() { SetReportVariable(""); }
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::string HostCheckLibrary() { return AI_HOST_CHECK_LIBRARY; }
 
 CheckedHost::CheckedHost(HostFault fault)
@@ -84,7 +121,11 @@ void CheckedHost::Callback(int message, const void* inputs, const void* outputs)
   if (self->fault_ == HostFault::NestedCall && message == IPC_MSG_GET_STATUS) {
     self->session_.Plan();
   }
+  if (self->fault_ == HostFault::ConcurrentCall && message == IPC_MSG_GET_STATUS) {
+    std::thread([self] { self->session_.Plan(); }).join();
+  }
   aihost::RecordingHost::Callback(message, inputs, outputs);
+  if (self->afterAnswer) self->afterAnswer(message, inputs, outputs);
   if (self->fault_ == HostFault::HeaderOverwritten && message == IPC_MSG_GET_PLAYER) {
     if (const void* vector = aihost::SlotAt(outputs, 1)) {
       std::memset(aihost::Writable(vector), 0x5a, AI_VECTOR3D_OFFSET_X);
@@ -92,13 +133,22 @@ void CheckedHost::Callback(int message, const void* inputs, const void* outputs)
   }
 }
 
-HostCheckVerdicts CheckedHost::Run(int planningRequests, int worldRefreshes) {
+HostCheckVerdicts CheckedHost::Run(int planningRequests, int worldRefreshes, bool withReport) {
   session_.Init();
   session_.SetCallback(&CheckedHost::Callback);
   for (int i = 0; i < worldRefreshes; ++i) session_.UpdateWorld();
   for (int i = 0; i < planningRequests; ++i) Plan(i);
-  session_.Destroy();
   HostCheckVerdicts said;
+  if (withReport) {
+    const std::string path = testing::TempDir() + "checked-host-report.json";
+    std::remove(path.c_str());
+    const ReportVariable variable(path);
+    session_.Destroy();
+    said.report = ReadWholeFile(path);
+    std::remove(path.c_str());
+  } else {
+    session_.Destroy();
+  }
   const std::regex verdictLine("^host-check: (PASS|FAIL|WARN) ([a-z0-9-]+): .*");
   for (const aihost::CallRecord& call : host_.CallsOf(IPC_MSG_LOG)) {
     const std::string line = call.text.value_or("");
@@ -112,7 +162,11 @@ HostCheckVerdicts CheckedHost::Run(int planningRequests, int worldRefreshes) {
 }
 
 void CheckedHost::Plan(int request) {
-  if (answersWithItsPlan) host_.script.planText = PlanText();
+  if (answersWithItsPlan) {
+    host_.script.planText = plan_.empty() && nullForTheEmptyPlan
+                                ? std::nullopt
+                                : std::optional<std::string>(PlanText());
+  }
   const std::size_t first = host_.calls.size();
   if (fault_ == HostFault::ForeignThread && request == 3) {
     std::thread([this] { session_.Plan(); }).join();
@@ -129,9 +183,31 @@ std::string CheckedHost::PlanText() const {
   if (fault_ == HostFault::UnescapedParams) return WriteWithoutDoubling(plan_);
   std::string text;
   for (const aihost::HostSkill& skill : plan_) {
-    text += (text.empty() ? "" : skillSeparator) + aihost::WriteSkill(skill);
+    const bool asEmptyParam = fault_ == HostFault::NoParamsWritten && skill.params.empty();
+    text += (text.empty() ? "" : skillSeparator) +
+            (asEmptyParam ? skill.name + "(\"\")" : aihost::WriteSkill(skill));
   }
   return text;
+}
+
+// One command through the one applier, distorted by the fault; a command the fault drops changes
+// nothing.
+void CheckedHost::ApplyCommand(EditCommand command) {
+  const auto size = static_cast<std::int32_t>(plan_.size());
+  const bool insert = command.kind == EditKind::Insert;
+  if (insert && fault_ == HostFault::InsertAfter && command.index >= 0) ++command.index;
+  if (insert && fault_ == HostFault::AppendsAtFront && command.index < 0) command.index = 0;
+  if (insert && fault_ == HostFault::InsertAtSizeLost && command.index == size) return;
+  if (insert && fault_ == HostFault::InsertPastEndLost && command.index > size) return;
+  if (command.kind == EditKind::Delete && fault_ == HostFault::DeleteOffByOne) ++command.index;
+  if (command.kind == EditKind::Clear && fault_ == HostFault::ClearLost) return;
+  if (fault_ == HostFault::EmptyParamLost && command.skill.params == std::vector<std::string>{""}) {
+    command.skill.params.clear();
+  }
+  const bool keepName = command.kind == EditKind::Set && fault_ == HostFault::SetKeepsName &&
+                        command.index >= 0 && command.index < size;
+  if (keepName) command.skill.name = plan_[static_cast<std::size_t>(command.index)].name;
+  aihost::ApplyEditCommands(plan_, {command});
 }
 
 // The one applier, with the fault's distortion on its way in. A rejected edit text leaves the
@@ -151,17 +227,8 @@ void CheckedHost::Apply(const std::string& editText) {
       }
     }
     std::vector<EditCommand> commands = aihost::ParseEditText(editText);
-    for (EditCommand& command : commands) {
-      if (fault_ == HostFault::InsertAfter && command.kind == EditKind::Insert &&
-          command.index >= 0) {
-        ++command.index;
-      }
-      if (fault_ == HostFault::DeleteOffByOne && command.kind == EditKind::Delete) {
-        ++command.index;
-      }
-    }
     if (fault_ == HostFault::FirstCommandOnly && commands.size() > 1) commands.resize(1);
-    aihost::ApplyEditCommands(plan_, commands);
+    for (const EditCommand& command : commands) ApplyCommand(command);
   } catch (const aihost::EditTextError&) {
   }
 }

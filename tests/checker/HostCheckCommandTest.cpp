@@ -13,7 +13,7 @@
 namespace {
 
 const std::string kExample = std::string(AI_EXAMPLES_DIR) + "/host-check.toml";
-const char* const kAllPass = "host-check: complete: 26 checks, 26 PASS, 0 FAIL, 0 WARN";
+const char* const kAllPass = "host-check: complete: 27 checks, 27 PASS, 0 FAIL, 0 WARN";
 
 void ExpectEveryCheckPasses(const ProgramResult& result) {
   EXPECT_EQ(result.exitStatus, 0) << result.err;
@@ -37,7 +37,7 @@ TEST(HostCheckCommand, WritesTheJsonReportNamedInTheEnvironment) {
   std::ifstream in(path);
   std::ostringstream json;
   json << in.rdbuf();
-  EXPECT_NE(json.str().find("\"summary\": {\"pass\": 26, \"fail\": 0, \"warn\": 0, \"notRun\": 0}"),
+  EXPECT_NE(json.str().find("\"summary\": {\"pass\": 27, \"fail\": 0, \"warn\": 0, \"notRun\": 0}"),
             std::string::npos)
       << json.str();
 }

@@ -1,53 +1,49 @@
 // host-check against hosts in this process: the reference host's plan and recorder pass every
-// check in the documented number of requests; each known-bad host fails exactly the checks of
-// its fault; hostile answers are reported, never a crash; the JSON report is written where
-// AI_HOST_CHECK_REPORT says, and a failure to write it is only logged.
+// check in the documented number of requests; each known-bad host fails exactly the checks of its
+// fault, and every check has a known-bad host that fails it (or, for a check that can only warn,
+// makes it warn); hostile answers are reported, never a crash; a callback that throws is named;
+// the JSON report is written where AI_HOST_CHECK_REPORT says, a path that is no regular file is
+// refused at once, and a failure to write it is only logged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#endif
 
 #include "CheckedHost.h"
 #include "ai/ipc.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/session/PluginSession.h"
+#include "host/session/SlotAccess.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-// host-check treats an empty value as unset.
-void SetReportVariable(const char* value) {
-#ifdef _WIN32
-  _putenv_s("AI_HOST_CHECK_REPORT", value);
-#else
-  setenv("AI_HOST_CHECK_REPORT", value, 1);
-#endif
-}
-
 // Enough for the script and for the repairs a faulty host makes necessary.
 constexpr int kRequestsForAFaultyHost = 60;
+constexpr std::size_t kChecks = 27;
 
-// AI_HOST_CHECK_REPORT set for the object's lifetime.
-class ScopedReportPath {
- public:
-  explicit ScopedReportPath(const std::string& path) { SetReportVariable(path.c_str()); }
-  ~ScopedReportPath() { SetReportVariable(""); }
-  ScopedReportPath(const ScopedReportPath&) = delete;
-  ScopedReportPath& operator=(const ScopedReportPath&) = delete;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+// On 32-bit Windows the MinGW runtime unwinds with tables of its own, which cannot see the frames
+// of a -static DLL's separate runtime: an exception thrown by the test host cannot pass through
+// host-check's frames to reach its catch, and the process ends before any of ours runs.
+#if defined(_WIN32) && !defined(_WIN64)
+constexpr bool kHostExceptionsCrossHostCheck = false;
+#else
+constexpr bool kHostExceptionsCrossHostCheck = true;
+#endif
 
 TEST(HostCheck, TheReferenceHostPassesEveryCheckInTheDocumentedRequests) {
   CheckedHost host;
@@ -55,56 +51,155 @@ TEST(HostCheck, TheReferenceHostPassesEveryCheckInTheDocumentedRequests) {
   const HostCheckVerdicts said = host.Run(18, 1);
   EXPECT_EQ(said.Named("FAIL"), Names{});
   EXPECT_EQ(said.Named("WARN"), Names{});
-  EXPECT_EQ(said.Named("PASS").size(), 26u);
+  EXPECT_EQ(said.Named("PASS").size(), kChecks);
   EXPECT_TRUE(
-      said.Said("host-check: complete: 26 checks, 26 PASS, 0 FAIL, 0 WARN, after 18 "
+      said.Said("host-check: complete: 27 checks, 27 PASS, 0 FAIL, 0 WARN, after 18 "
                 "planning requests and 1 world refresh"));
   EXPECT_TRUE(host.plan().empty()) << "the script ends with a clear";
   EXPECT_TRUE(said.Said("host-check: time IPC_MSG_GET_PLAYER: 3 calls, median "));
   EXPECT_TRUE(said.Said("host-check: after insert-middle: "));
+  EXPECT_FALSE(said.Said("host-check: incomplete"));
 }
 
-TEST(HostCheck, TakesAnySeparatorBetweenTheSkillsOfAPlanText) {
-  for (const char* separator : {"\n", " ; ", ""}) {
-    SCOPED_TRACE(separator);
-    CheckedHost host;
-    host.skillSeparator = separator;
-    const HostCheckVerdicts said = host.Run(18, 1);
-    EXPECT_EQ(said.Named("FAIL"), Names{});
-    EXPECT_TRUE(said.Said("host-check: complete: 26 checks, 26 PASS"));
+// What a host answers in place of host-check's vector, in a replaced flag pointer.
+alignas(8) unsigned char foreignVector[AI_VECTOR3D_SIZE];
+
+// Each is the reference host with one fault, and fails exactly these checks (warns, for a check
+// that cannot fail), in the order of their names; the rest pass, and the run completes.
+struct KnownBadHost {
+  const char* name;
+  HostFault fault;
+  void (*spoil)(CheckedHost&);
+  Names failed;
+  Names warned;
+};
+
+void Unspoilt(CheckedHost&) {}
+
+std::vector<KnownBadHost> KnownBadHosts() {
+  std::vector<KnownBadHost> hosts = {
+      {"insert after instead of before",
+       HostFault::InsertAfter,
+       Unspoilt,
+       {"insert-0", "insert-middle"},
+       {}},
+      {"insert -1 at the front",
+       HostFault::AppendsAtFront,
+       Unspoilt,
+       {"comma-params", "doubled-quotes", "empty-param", "insert-minus-1", "joined-commands",
+        "long-plan", "no-params"},
+       {}},
+      {"insert at the plan's length lost",
+       HostFault::InsertAtSizeLost,
+       Unspoilt,
+       {"insert-end"},
+       {}},
+      {"insert past the end lost", HostFault::InsertPastEndLost, Unspoilt, {"insert-past-end"}, {}},
+      {"set keeps the old name", HostFault::SetKeepsName, Unspoilt, {"joined-commands", "set"}, {}},
+      {"clear lost",
+       HostFault::ClearLost,
+       [](CheckedHost& host) {
+         host.plan() = {{"Kick", {"10"}}};
+       },
+       {"clear", "reset"},
+       {}},
+      {"off-by-one delete",
+       HostFault::DeleteOffByOne,
+       Unspoilt,
+       {"delete-first", "delete-last"},
+       {}},
+      {"only the first joined command",
+       HostFault::FirstCommandOnly,
+       Unspoilt,
+       {"joined-commands", "long-plan"},
+       {}},
+      {"edit text split at ', '", HostFault::SplitAtComma, Unspoilt, {"comma-params"}, {}},
+      {"parameters unescaped", HostFault::UnescapedParams, Unspoilt, {"doubled-quotes"}, {}},
+      {"an empty parameter lost", HostFault::EmptyParamLost, Unspoilt, {"empty-param"}, {}},
+      {"no parameters written as one empty one",
+       HostFault::NoParamsWritten,
+       Unspoilt,
+       {"no-params"},
+       {}},
+      {"status unwritten",
+       HostFault::None,
+       [](CheckedHost& host) { host.script().status.reset(); },
+       {},
+       {"status-written"}},
+      {"team count raised in the second call",
+       HostFault::CountChanges,
+       Unspoilt,
+       {"player-counts"},
+       {}},
+      {"an id twice in one list",
+       HostFault::None,
+       [](CheckedHost& host) {
+         host.script().teamIds = std::vector<std::int32_t>{7, 7};
+       },
+       {"player-ids"},
+       {}},
+      {"a player query unanswered",
+       HostFault::None,
+       [](CheckedHost& host) { host.script().teamPlayers.erase(9); },
+       {},
+       {"player-answers"}},
+      {"flag count raised in the second call",
+       HostFault::None,
+       [](CheckedHost& host) { host.script().flagCountInSecondCall = 9; },
+       {"flag-ids"},
+       {}},
+      {"a flag vector pointer replaced",
+       HostFault::None,
+       [](CheckedHost& host) {
+         host.afterAnswer = [](int message, const void*, const void* outputs) {
+           if (message != IPC_MSG_GET_FLAGS) return;
+           if (const void* pointers = aihost::SlotAt(outputs, AI_GET_FLAGS_OUT_VECTORS_A)) {
+             static_cast<void**>(aihost::Writable(pointers))[0] = foreignVector;
+           }
+         };
+       },
+       {"flag-vectors"},
+       {}},
+      {"vector header overwritten", HostFault::HeaderOverwritten, Unspoilt, {"vector-headers"}, {}},
+      {"a request from a second thread while one runs",
+       HostFault::ConcurrentCall,
+       Unspoilt,
+       {"one-thread"},
+       {}},
+      {"a call from inside a callback", HostFault::NestedCall, Unspoilt, {"no-nested-call"}, {}},
+  };
+  if (kHostExceptionsCrossHostCheck) {
+    hosts.push_back({"a callback that throws once",
+                     HostFault::None,
+                     [](CheckedHost& host) {
+                       host.afterAnswer = [calls = 0](int message, const void*,
+                                                      const void*) mutable {
+                         if (message == IPC_MSG_GET_STATUS && ++calls == 3) {
+                           throw std::runtime_error("no status today");
+                         }
+                       };
+                     },
+                     {"callbacks-return"},
+                     {}});
   }
+  return hosts;
 }
 
 TEST(HostCheck, EachKnownBadHostFailsExactlyTheChecksOfItsFault) {
-  const struct {
-    const char* name;
-    HostFault fault;
-    Names failed;
-  } cases[] = {
-      {"insert after instead of before", HostFault::InsertAfter, {"insert-0", "insert-middle"}},
-      {"off-by-one delete", HostFault::DeleteOffByOne, {"delete-first", "delete-last"}},
-      {"only the first joined command",
-       HostFault::FirstCommandOnly,
-       {"joined-commands", "long-plan"}},
-      {"edit text split at ', '", HostFault::SplitAtComma, {"comma-params"}},
-      {"parameters unescaped", HostFault::UnescapedParams, {"doubled-quotes"}},
-      {"count changes between the id calls", HostFault::CountChanges, {"player-counts"}},
-      {"vector header overwritten", HostFault::HeaderOverwritten, {"vector-headers"}},
-      {"a request from another thread", HostFault::ForeignThread, {"one-thread"}},
-      {"a call from inside a callback", HostFault::NestedCall, {"no-nested-call"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    CheckedHost host(c.fault);
+  for (const KnownBadHost& bad : KnownBadHosts()) {
+    SCOPED_TRACE(bad.name);
+    CheckedHost host(bad.fault);
+    bad.spoil(host);
     const HostCheckVerdicts said = host.Run(kRequestsForAFaultyHost, 2);
-    EXPECT_EQ(said.Named("FAIL"), c.failed);
-    EXPECT_EQ(said.Named("WARN"), Names{});
-    EXPECT_EQ(said.Named("PASS").size() + c.failed.size(), 26u);
+    EXPECT_EQ(said.Named("FAIL"), bad.failed);
+    EXPECT_EQ(said.Named("WARN"), bad.warned);
+    EXPECT_EQ(said.Named("PASS").size() + bad.failed.size() + bad.warned.size(), kChecks);
     // The summary counts each check's worst verdict: a check that failed once and passed on
     // later requests (the foreign thread, the nested call) stays failed.
-    EXPECT_TRUE(said.Said("host-check: complete: 26 checks, " +
-                          std::to_string(26 - c.failed.size()) + " PASS, " +
-                          std::to_string(c.failed.size()) + " FAIL, 0 WARN"));
+    EXPECT_TRUE(said.Said("host-check: complete: 27 checks, " +
+                          std::to_string(kChecks - bad.failed.size() - bad.warned.size()) +
+                          " PASS, " + std::to_string(bad.failed.size()) + " FAIL, " +
+                          std::to_string(bad.warned.size()) + " WARN"));
   }
 }
 
@@ -116,73 +211,194 @@ TEST(HostCheck, ShowsTheExpectedAndTheActualPlanInAFailure) {
                 "Turn(\"2\")', got 'Kick(\"f\"), GoToPoint(\"0\"), Turn(\"2\")'"));
 }
 
+#if defined(__linux__)
+// Whether this system lets a process read its own memory with process_vm_readv (a sandbox may
+// forbid it); host-check then reads plan texts directly, and an unreadable one would crash it.
+bool SafeReadOffered() {
+  char from = 'x';
+  char to = '\0';
+  iovec local{&to, 1};
+  iovec remote{&from, 1};
+  return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == 1;
+}
+
+// A plan text whose last bytes, without a NUL, end right before a page that cannot be read.
+const char* TextRunningIntoUnreadableMemory() {
+  static const char* text = [] {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* pages =
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return static_cast<const char*>(nullptr);
+    char* second = static_cast<char*>(pages) + page;
+    mprotect(second, page, PROT_NONE);
+    const char skill[] = {'K', 'i', 'c', 'k', '(', '"', '1', '"', ')'};
+    std::memcpy(second - sizeof skill, skill, sizeof skill);
+    return static_cast<const char*>(second - sizeof skill);
+  }();
+  return text;
+}
+#endif
+
 // Whatever the host answers, host-check reports it and carries on. These hosts send the same
 // plan text (or none) whatever edit texts they get.
-TEST(HostCheck, HostileAnswersAreFailuresNeverCrashes) {
-  const struct {
-    const char* name;
-    void (*spoil)(aihost::HostScript&);
-    Names failed;
-  } cases[] = {
+struct HostileHost {
+  const char* name;
+  void (*spoil)(CheckedHost&);
+  Names failed;      // among the failures
+  Names warned;      // among the warnings
+  const char* line;  // a line host-check says, or nullptr
+};
+
+std::vector<HostileHost> HostileHosts() {
+  std::vector<HostileHost> hosts = {
       {"nothing answered",
-       [](aihost::HostScript& s) { s = aihost::HostScript{}; },
-       {"status-written", "plan-text", "player-counts", "flag-ids", "reset"}},
+       [](CheckedHost& host) { host.script() = aihost::HostScript{}; },
+       {"insert-minus-1"},
+       {"status-written", "player-counts", "flag-ids"},
+       "host-check: WARN player-counts: the first call left the size of the team list "
+       "unwritten (allowed: the plug-in counts it as 0) (and 1 more)"},
       {"garbage plan text",
-       [](aihost::HostScript& s) { s.planText = std::string("\x01Kick(\"\xff", 8); },
-       {"reset"}},
+       [](CheckedHost& host) { host.script().planText = std::string("\x01Kick(\"\xff", 8); },
+       {"reset"},
+       {},
+       "host-check: FAIL reset: not run: after 8 requests to prepare the host's plan, its plan "
+       "text stayed unreadable"},
+      {"a plan text with no end within 1 MiB",
+       [](CheckedHost& host) { host.script().planText = std::string((1u << 20) + 5, 'K'); },
+       {"plan-text", "reset"},
+       {},
+       "host-check: FAIL plan-text: the plan text has no end within 1 MiB"},
       {"negative and huge counts",
-       [](aihost::HostScript& s) {
-         s.teamCountInFirstCall = -4;
-         s.otherCountInFirstCall = 1000000000;
-         s.flagCountInFirstCall = -1;
+       [](CheckedHost& host) {
+         host.script().teamCountInFirstCall = -4;
+         host.script().otherCountInFirstCall = 1000000000;
+         host.script().flagCountInFirstCall = -1;
        },
-       {"player-counts", "flag-ids"}},
+       {"player-counts"},
+       {"flag-ids"},
+       nullptr},
       {"counts that grow in the second call",
-       [](aihost::HostScript& s) {
-         s.otherCountInSecondCall = 50;
-         s.flagCountInSecondCall = 9;
+       [](CheckedHost& host) {
+         host.script().otherCountInSecondCall = 50;
+         host.script().flagCountInSecondCall = 9;
        },
-       {"player-counts", "flag-ids"}},
+       {"player-counts", "flag-ids"},
+       {},
+       nullptr},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+#if defined(__linux__)
+  if (!SafeReadOffered()) return hosts;
+  hosts.push_back({"a plan text that runs into unreadable memory",
+                   [](CheckedHost& host) {
+                     host.afterAnswer = [](int message, const void*, const void* outputs) {
+                       if (message != IPC_MSG_GET_PLAN_TEXT) return;
+                       const void* slot = aihost::SlotAt(outputs, AI_GET_PLAN_TEXT_OUT_TEXT);
+                       const char* text = TextRunningIntoUnreadableMemory();
+                       std::memcpy(aihost::Writable(slot), &text, sizeof text);
+                     };
+                   },
+                   {"plan-text", "reset"},
+                   {},
+                   "host-check: FAIL plan-text: the plan text runs into unreadable memory after "
+                   "9 bytes, before its end"});
+#endif
+  return hosts;
+}
+
+bool Among(const Names& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(HostCheck, HostileAnswersAreReportedNeverCrashes) {
+  for (const HostileHost& hostile : HostileHosts()) {
+    SCOPED_TRACE(hostile.name);
     CheckedHost host;
     host.answersWithItsPlan = false;
-    c.spoil(host.script());
+    hostile.spoil(host);
     const HostCheckVerdicts said = host.Run(kRequestsForAFaultyHost, 2);
-    const Names failed = said.Named("FAIL");
-    for (const std::string& name : c.failed) {
-      EXPECT_NE(std::find(failed.begin(), failed.end(), name), failed.end()) << name;
+    for (const std::string& name : hostile.failed) {
+      EXPECT_TRUE(Among(said.Named("FAIL"), name)) << name;
+    }
+    for (const std::string& name : hostile.warned) {
+      EXPECT_TRUE(Among(said.Named("WARN"), name)) << name;
+    }
+    if (hostile.line != nullptr) {
+      EXPECT_TRUE(said.Said(hostile.line)) << hostile.line;
     }
   }
 }
 
-TEST(HostCheck, AHostThatThrowsFromItsCallbackGetsNothingBack) {
-#if defined(_WIN32) && !defined(_WIN64)
-  // On 32-bit Windows the MinGW runtime unwinds with tables of its own, which cannot see the
-  // frames of a -static DLL's separate runtime: an exception thrown by the test host cannot pass
-  // through host-check's frames to reach its catch, and the process ends before any of ours runs.
-  GTEST_SKIP() << "a host exception cannot unwind through a -static DLL on 32-bit Windows";
-#endif
-  aihost::PluginSession session(aihost::PluginLibrary::LoadFresh(HostCheckLibrary()));
-  session.Init();
-  session.SetCallback([](int, const void*, const void*) { throw 42; });
-  EXPECT_NO_THROW(session.Plan());
-  EXPECT_NO_THROW(session.UpdateWorld());
-  EXPECT_NO_THROW(session.Destroy());
+// The check list comes from host-check itself (its report), so that a check added without a
+// known-bad host fails here.
+TEST(HostCheck, EveryCheckHasAKnownBadHostThatFailsIt) {
+  CheckedHost host;
+  const Names checks = host.Run(18, 1, true).ReportedChecks();
+  EXPECT_EQ(checks.size(), kChecks);
+  std::set<std::string> shown;
+  for (const KnownBadHost& bad : KnownBadHosts()) {
+    shown.insert(bad.failed.begin(), bad.failed.end());
+    shown.insert(bad.warned.begin(), bad.warned.end());
+  }
+  for (const HostileHost& hostile : HostileHosts()) {
+    shown.insert(hostile.failed.begin(), hostile.failed.end());
+    shown.insert(hostile.warned.begin(), hostile.warned.end());
+  }
+  if (!kHostExceptionsCrossHostCheck) shown.insert("callbacks-return");
+  for (const std::string& check : checks) {
+    EXPECT_EQ(shown.count(check), 1u) << check << " has no known-bad host that fails it";
+  }
+}
+
+TEST(HostCheck, NamesACallbackThatThrowsWithItsMessageAndCount) {
+  if (!kHostExceptionsCrossHostCheck) GTEST_SKIP() << "host exceptions cannot cross host-check";
+  CheckedHost host;
+  host.afterAnswer = [](int message, const void*, const void*) {
+    if (message == IPC_MSG_GET_PLAYER) throw std::runtime_error("no such player");
+  };
+  const HostCheckVerdicts said = host.Run(18, 2);
+  EXPECT_TRUE(
+      said.Said("host-check: FAIL callbacks-return: the callback threw from IPC_MSG_GET_PLAYER "
+                "('no such player'), which ended the request; throws so far: "
+                "IPC_MSG_GET_PLAYER 1"));
+  EXPECT_TRUE(
+      said.Said("host-check: FAIL callbacks-return: the callback threw from "
+                "IPC_MSG_GET_PLAYER ('no such player'), which ended the request; throws "
+                "so far: IPC_MSG_GET_PLAYER 2"));
+}
+
+// A host that throws at every callback hears nothing, but gets nothing thrown back either, and
+// its report names what happened.
+TEST(HostCheck, AHostThatThrowsAtEveryCallbackGetsNothingBackAndAReport) {
+  if (!kHostExceptionsCrossHostCheck) GTEST_SKIP() << "host exceptions cannot cross host-check";
+  const std::string path = testing::TempDir() + "host-check-throws.json";
+  std::remove(path.c_str());
+  {
+    const ReportVariable report(path);
+    aihost::PluginSession session(aihost::PluginLibrary::LoadFresh(HostCheckLibrary()));
+    session.Init();
+    session.SetCallback([](int, const void*, const void*) { throw 42; });
+    EXPECT_NO_THROW(session.Plan());
+    EXPECT_NO_THROW(session.UpdateWorld());
+    EXPECT_NO_THROW(session.Destroy());
+  }
+  const std::string json = ReadWholeFile(path);
+  std::remove(path.c_str());
+  EXPECT_NE(json.find("{\"name\": \"callbacks-return\", \"kind\": \"answer\", \"verdict\": "
+                      "\"FAIL\", \"reason\": \"the callback threw from IPC_MSG_GET_STATUS ('an "
+                      "exception that is no std::exception'), which ended the request; throws so "
+                      "far: IPC_MSG_GET_STATUS 1, IPC_MSG_LOG "),
+            std::string::npos)
+      << json;
 }
 
 TEST(HostCheck, WritesTheJsonReportAtDestroyAndOnlyLogsAFailureToWriteIt) {
-  const std::string path = testing::TempDir() + "host-check-report.json";
-  std::remove(path.c_str());
-  {
-    const ScopedReportPath report(path);
-    CheckedHost host(HostFault::DeleteOffByOne);
-    host.Run(kRequestsForAFaultyHost, 1);
-  }
-  const std::string json = ReadFile(path);
-  EXPECT_NE(json.find("\"complete\": true"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"summary\": {\"pass\": 24, \"fail\": 2, \"warn\": 0, \"notRun\": 0}"),
+  CheckedHost faulty(HostFault::DeleteOffByOne);
+  const std::string json = faulty.Run(kRequestsForAFaultyHost, 1, true).report;
+  EXPECT_NE(json.find("\"complete\": true,\n  \"verdict\": \"complete: 27 checks, 25 PASS, 2 "
+                      "FAIL, 0 WARN, after 18 planning requests and 1 world refresh\""),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"summary\": {\"pass\": 25, \"fail\": 2, \"warn\": 0, \"notRun\": 0}"),
             std::string::npos)
       << json;
   EXPECT_NE(json.find("{\"name\": \"delete-first\", \"kind\": \"plan-step\", \"verdict\": "
@@ -191,13 +407,31 @@ TEST(HostCheck, WritesTheJsonReportAtDestroyAndOnlyLogsAFailureToWriteIt) {
       << json;
   EXPECT_NE(json.find("\"name\": \"IPC_MSG_GET_PLAN_TEXT\", \"calls\": 120"), std::string::npos)
       << json;
-  std::remove(path.c_str());
 
-  const ScopedReportPath unwritable(testing::TempDir() + "no-such-folder/report.json");
+  const ReportVariable unwritable(testing::TempDir() + "no-such-folder/report.json");
   CheckedHost host;
   const HostCheckVerdicts said = host.Run(18, 1);
   EXPECT_TRUE(said.Said("host-check: could not write the report to '"));
   EXPECT_EQ(said.Named("FAIL"), Names{});
 }
+
+#if defined(__linux__)
+// A FIFO that nobody reads would block an open for writing until someone does: host-check says
+// it will not write there and goes on, at once.
+TEST(HostCheck, RefusesAReportPathThatIsNoRegularFile) {
+  const std::string fifo = testing::TempDir() + "host-check-report.fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    const ReportVariable report(path);
+    CheckedHost host;
+    const HostCheckVerdicts said = host.Run(18, 1);
+    EXPECT_TRUE(said.Said("host-check: could not write the report to '" + path +
+                          "': it names something that is not a regular file"));
+  }
+  std::remove(fifo.c_str());
+}
+#endif
 
 }  // namespace

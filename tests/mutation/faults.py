@@ -388,7 +388,7 @@ FAULTS = [
           " one that does not"),
     # Survived until HostCheck.EachKnownBadHostFailsExactlyTheChecksOfItsFault read the counts of
     # the summary: the log lines name a failure whatever verdict the check ends with.
-    Fault("host-check-better-verdict-wins", "checker/CheckReport.cpp",
+    Fault("host-check-better-verdict-wins", "checker/VerdictTable.cpp",
           "const bool worse = verdict > check->verdict;",
           "const bool worse = verdict != check->verdict;",
           "a check's verdict is the last one recorded, so a PASS after a FAIL hides the fault"),

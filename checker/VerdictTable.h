@@ -1,5 +1,6 @@
 // The verdicts of host-check: every named check with its verdict so far and the reason, the
-// one-line log texts that announce them, the summary lines and the JSON report.
+// one-line log texts that announce them, the summary lines, and the quoting of texts for log
+// lines and the JSON report.
 #pragma once
 
 #include <cstddef>
@@ -23,11 +24,11 @@ struct CheckState {
   int linesShown = 0;
 };
 
-class CheckReport {
+class VerdictTable {
  public:
   // Knows every check from the start, in the order of the documentation, so that the summary
   // can say what has not run yet.
-  CheckReport();
+  VerdictTable();
 
   // Adds one outcome of a check; the check keeps its worst verdict. Returns the log line that
   // announces it, or the empty text when it need not be shown again (a PASS is shown the first
@@ -38,6 +39,15 @@ class CheckReport {
   std::string Summary(const std::string& after) const;
   std::size_t Count(Verdict verdict) const;
   bool Complete() const { return Count(Verdict::NotRun) == 0; }
+  // Whether any of `names` has not run yet.
+  template <std::size_t N>
+  bool AnyNotRun(const char* const (&names)[N]) const {
+    for (const char* name : names) {
+      if (VerdictOf(name) == Verdict::NotRun) return true;
+    }
+    return false;
+  }
+  Verdict VerdictOf(const std::string& name) const;
   // The names of the checks not run yet, joined with ", ".
   std::string NotRunNames() const;
 

@@ -1,4 +1,4 @@
-#include "CheckReport.h"
+#include "VerdictTable.h"
 
 #include <cstdio>
 
@@ -35,27 +35,27 @@ const char* VerdictName(Verdict verdict) {
   return "NOT RUN";
 }
 
-CheckReport::CheckReport() {
+VerdictTable::VerdictTable() {
   for (const char* name : PlanStepNames()) Add(name, true);
   for (const char* name : kAnswerChecks) Add(name, false);
 }
 
-void CheckReport::Add(const char* name, bool planStep) {
+void VerdictTable::Add(const char* name, bool planStep) {
   CheckState check;
   check.name = name;
   check.planStep = planStep;
   checks_.push_back(check);
 }
 
-CheckState* CheckReport::Find(const std::string& name) {
+CheckState* VerdictTable::Find(const std::string& name) {
   for (CheckState& check : checks_) {
     if (check.name == name) return &check;
   }
   return nullptr;
 }
 
-std::string CheckReport::Record(const std::string& name, Verdict verdict,
-                                const std::string& reason) {
+std::string VerdictTable::Record(const std::string& name, Verdict verdict,
+                                 const std::string& reason) {
   CheckState* check = Find(name);
   if (check == nullptr || verdict == Verdict::NotRun) return {};
   ++check->runs;
@@ -73,13 +73,20 @@ std::string CheckReport::Record(const std::string& name, Verdict verdict,
   return std::string("host-check: ") + VerdictName(verdict) + " " + name + ": " + reason;
 }
 
-std::size_t CheckReport::Count(Verdict verdict) const {
+Verdict VerdictTable::VerdictOf(const std::string& name) const {
+  for (const CheckState& check : checks_) {
+    if (check.name == name) return check.verdict;
+  }
+  return Verdict::NotRun;
+}
+
+std::size_t VerdictTable::Count(Verdict verdict) const {
   std::size_t n = 0;
   for (const CheckState& check : checks_) n += check.verdict == verdict ? 1 : 0;
   return n;
 }
 
-std::string CheckReport::NotRunNames() const {
+std::string VerdictTable::NotRunNames() const {
   std::string names;
   for (const CheckState& check : checks_) {
     if (check.verdict == Verdict::NotRun) names += (names.empty() ? "" : ", ") + check.name;
@@ -87,7 +94,7 @@ std::string CheckReport::NotRunNames() const {
   return names;
 }
 
-std::string CheckReport::Summary(const std::string& after) const {
+std::string VerdictTable::Summary(const std::string& after) const {
   return "host-check: after " + after + ": " + std::to_string(Count(Verdict::Pass)) + " PASS, " +
          std::to_string(Count(Verdict::Fail)) + " FAIL, " + std::to_string(Count(Verdict::Warn)) +
          " WARN, " + std::to_string(Count(Verdict::NotRun)) + " not run yet";
