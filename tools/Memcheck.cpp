@@ -98,6 +98,8 @@ std::string FindValgrind() {
   return {};
 }
 
+std::string ValgrindMissing() { return "valgrind is not installed"; }
+
 CheckVerdict RunUnderValgrind(const std::string& valgrind, const std::string& plugin,
                               const ValidationCheck& check, std::uint64_t seed,
                               std::chrono::milliseconds timeout) {

@@ -13,8 +13,13 @@
 
 namespace aihost {
 
-// The valgrind program on PATH, or empty when it is not installed.
+// The valgrind program on PATH, or empty when it is not installed (always on Windows, where
+// valgrind does not run).
 std::string FindValgrind();
+
+// Why --memcheck cannot run when FindValgrind found nothing: "not installed", or (Windows) "not
+// available on Windows".
+std::string ValgrindMissing();
 
 // Runs one check under valgrind: PASS or SKIP as the check itself says, FAIL when the check
 // fails or valgrind reports an error (its report goes to standard error), CRASH when the process

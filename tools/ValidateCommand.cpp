@@ -16,6 +16,7 @@
 #include "host/system/RegularFile.h"
 #include "host/trace/TraceValue.h"
 #include "host/trace/ValidationReport.h"
+#include "host/validation/ChildProcess.h"
 #include "host/validation/CountText.h"
 #include "host/validation/InFlight.h"
 #include "host/validation/Validator.h"
@@ -191,7 +192,7 @@ std::optional<std::vector<CheckOutcome>> RunUnderMemcheck(
     const RunSettings& settings, bool print) {
   const std::string valgrind = FindValgrind();
   if (valgrind.empty()) {
-    std::cerr << "ai-host: --memcheck: valgrind is not installed, so the checks ran once"
+    std::cerr << "ai-host: --memcheck: " << ValgrindMissing() << ", so the checks ran once"
               << std::endl;
     return std::nullopt;
   }
@@ -439,6 +440,10 @@ void AddRunOptions(CLI::App& validate, ValidateOptions& options) {
                   "seconds a check may take in its child process before it is TIMEOUT "
                   "(default 10)")
       ->type_name("SECONDS");
+#ifdef _WIN32
+  // What the parent's child programs run: hidden, as no one types it.
+  validate.add_option("--child-check", options.childCheck)->group("");
+#endif
 }
 
 // --json, --report: what comes out.
@@ -468,6 +473,12 @@ CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options,
 }
 
 int Validate(const ValidateOptions& options, const PluginLocator& locator) {
+#ifdef _WIN32
+  if (!options.childCheck.empty()) {
+    const CheckContext context{options.plugin, options.seed};
+    return ReportToParent([&] { return RunNamedCheckHere(options.childCheck, context); });
+  }
+#endif
   std::vector<const ValidationCheck*> checks;
   if (const int refused = UsageProblem(options, checks)) return refused;
   if (options.list) {

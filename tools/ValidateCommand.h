@@ -28,6 +28,9 @@ struct ValidateOptions {
   // The checks up to this level decide SUCCESS; those above it are reported only.
   CheckLevel level = CheckLevel::Contract;
   std::string report;  // where to write the HTML check table; empty: none
+  // Windows: the one check (or step) a child program runs for its parent, which reads the
+  // verdict on its standard output (hidden --child-check NAME); empty: a normal run.
+  std::string childCheck;
 };
 
 CLI::App* AddValidateCommand(CLI::App& app, ValidateOptions& options, const PluginLocator& locator);

@@ -1,7 +1,6 @@
 // ai-host: the reference host. `run` plays a scripted match against a plug-in and traces what it
 // decides; `test` checks what each cycle must decide; `compare` shows where two plug-ins part on
 // one match; `validate` checks a plug-in against the protocol.
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <exception>
@@ -18,6 +17,12 @@
 #include "ValidateCommand.h"
 #include "host/loading/PluginLocator.h"
 
+#ifdef _WIN32
+#include "host/system/ChildProgram.h"
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 std::vector<std::string> KnownConfigurations() {
@@ -31,9 +36,14 @@ std::vector<std::string> KnownConfigurations() {
 
 // This program's own file, which `test` runs again for each scenario.
 std::string SelfPath(const char* argv0) {
+#ifdef _WIN32
+  const std::string path = aihost::ThisProgram();
+  return path.empty() ? std::string(argv0) : path;
+#else
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string(argv0);
+#endif
 }
 
 void Describe(CLI::App& app) {
@@ -69,6 +79,9 @@ int Main(int argc, char** argv) {
   using namespace aihost;
   const PluginLocator locator = PluginLocator::ForThisProgram(KnownConfigurations());
   CLI::App app{"", "ai-host"};
+  // Options are --words on every system; "/..." is a path (as Wine and MSYS give them), never a
+  // Windows-style option. Set before the commands are added, which take it over.
+  app.allow_windows_style_options(false);
   Describe(app);
   RunOptions run;
   TestOptions test;

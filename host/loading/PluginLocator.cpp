@@ -4,6 +4,10 @@
 #include <system_error>
 #include <utility>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace aihost {
 namespace {
 
@@ -43,7 +47,15 @@ PluginLocator::PluginLocator(fs::path program, std::vector<std::string> configur
 
 PluginLocator PluginLocator::ForThisProgram(std::vector<std::string> configurations) {
   std::error_code error;
+#ifdef _WIN32
+  wchar_t file[32768];
+  const DWORD length = GetModuleFileNameW(nullptr, file, sizeof file / sizeof file[0]);
+  fs::path program = std::wstring(file, length);
+  if (length == 0 || length >= sizeof file / sizeof file[0])
+    error.assign(1, std::system_category());
+#else
   fs::path program = fs::read_symlink("/proc/self/exe", error);
+#endif
   if (error) program = fs::current_path(error) / "bin" / "ai-host";
   return PluginLocator(program, std::move(configurations));
 }

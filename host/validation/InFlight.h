@@ -19,9 +19,10 @@ void NoteInFlight(const std::string& note);
 // Adds to the note from a signal handler: no allocation, no lock.
 void AppendToInFlightNoteFromSignal(const char* text) noexcept;
 
-#if !defined(_WIN32)
-// How many children can note at the same time.
+// How many children can note at the same time: the most checks run at once.
 constexpr std::size_t kInFlightSlots = 256;
+
+#if !defined(_WIN32)
 // Makes the shared notes (once per process), empties slot `slot` (below kInFlightSlots) and
 // makes it the one this process notes into: called before each fork, so that the child notes
 // there.

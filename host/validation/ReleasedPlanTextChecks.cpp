@@ -141,8 +141,8 @@ void TextNotReadAfterRelease(const CheckContext& context) {
 
 void TextNotReadAfterRelease(const CheckContext&) {
   throw CheckSkipped(
-      "checks run in the host's own process here, which a late read would end; it runs where "
-      "each check has a child process");
+      "the late read is caught through POSIX page protection and a fault signal, which this "
+      "check has no Windows counterpart of");
 }
 
 #endif

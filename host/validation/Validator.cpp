@@ -1,18 +1,19 @@
 #include "host/validation/Validator.h"
 
-#include <fnmatch.h>
+#include <cstring>
 
 #include "ai/ipc.h"
 #include "host/loading/PluginLibrary.h"
 #include "host/validation/ChildProcess.h"
 #include "host/validation/InFlight.h"
+#include "host/validation/NamePattern.h"
 
 namespace aihost {
 namespace {
 
 bool MatchesAny(const std::vector<std::string>& patterns, const char* name) {
   for (const std::string& pattern : patterns) {
-    if (fnmatch(pattern.c_str(), name, 0) == 0) return true;
+    if (MatchesNamePattern(pattern.c_str(), name)) return true;
   }
   return false;
 }
@@ -21,7 +22,7 @@ void RequireEachMatches(const std::vector<std::string>& patterns, const char* op
   for (const std::string& pattern : patterns) {
     bool matched = false;
     for (const ValidationCheck& check : ValidationChecks()) {
-      matched = matched || fnmatch(pattern.c_str(), check.name, 0) == 0;
+      matched = matched || MatchesNamePattern(pattern.c_str(), check.name);
     }
     if (!matched) {
       throw SelectionError(std::string(option) + " " + pattern +
@@ -77,13 +78,20 @@ std::vector<CheckOutcome> RunChecks(const std::vector<const ValidationCheck*>& c
     for (const ValidationCheck* check : checks) report(*check, RunCheckHere(*check, context));
     return outcomes;
   }
-  std::vector<std::function<CheckVerdict()>> work;
+  const auto onVerdict = [&](std::size_t index, CheckVerdict verdict) {
+    report(*checks[index], std::move(verdict));
+  };
+#ifdef _WIN32
+  std::vector<std::string> names;
+  for (const ValidationCheck* check : checks) names.emplace_back(check->name);
+  RunInChildPrograms(names, context, settings.jobs, settings.timeout, onVerdict);
+#else
+  std::vector<std::function<CheckVerdict()> > work;
   for (const ValidationCheck* check : checks) {
     work.emplace_back([check, &context] { return RunCheckHere(*check, context); });
   }
-  RunInChildProcesses(
-      work, settings.jobs, settings.timeout,
-      [&](std::size_t index, CheckVerdict verdict) { report(*checks[index], std::move(verdict)); });
+  RunInChildProcesses(work, settings.jobs, settings.timeout, onVerdict);
+#endif
   return outcomes;
 }
 
@@ -110,13 +118,31 @@ CheckVerdict LoadAndStart(const std::string& path) {
   return {CheckResult::Pass, ""};
 }
 
+// LoadAndStart in a child process.
+CheckVerdict LoadAndStartInChild(const std::string& path, std::chrono::milliseconds timeout) {
+#ifdef _WIN32
+  CheckVerdict verdict;
+  RunInChildPrograms({kLoadAndStart}, {path, 0}, 1, timeout,
+                     [&verdict](std::size_t, CheckVerdict done) { verdict = std::move(done); });
+  return verdict;
+#else
+  return RunInChildProcess([&path] { return LoadAndStart(path); }, timeout);
+#endif
+}
+
 }  // namespace
+
+CheckVerdict RunNamedCheckHere(const std::string& name, const CheckContext& context) {
+  if (name == kLoadAndStart) return LoadAndStart(context.pluginPath);
+  for (const ValidationCheck& check : ValidationChecks()) {
+    if (name == check.name) return RunCheckHere(check, context);
+  }
+  return {CheckResult::Fail, "no check is named " + name};
+}
 
 std::string LoadProblem(const std::string& path, const RunSettings& settings) {
   const CheckVerdict verdict =
-      settings.inProcess
-          ? LoadAndStart(path)
-          : RunInChildProcess([&path] { return LoadAndStart(path); }, settings.timeout);
+      settings.inProcess ? LoadAndStart(path) : LoadAndStartInChild(path, settings.timeout);
   const std::string why =
       " (every check but exports-only-entry-point and no-load-time-code needs a library that "
       "loads and starts)";

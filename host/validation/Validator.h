@@ -1,7 +1,6 @@
 // Selects protocol checks by name and runs them, each in a child process of its own (several at
-// a time) or, for a debugger, in this process. POSIX only (shell patterns, fork): on Windows,
-// where the library is built without it, RunCheckHere (ValidationCheck.h) runs a check in the
-// calling process.
+// a time) or, for a debugger, in this process. On POSIX a child is forked; on Windows it is this
+// program started again for one check (RunNamedCheckHere is what it runs).
 #pragma once
 
 #include <chrono>
@@ -61,6 +60,14 @@ bool Passed(const std::vector<CheckOutcome>& outcomes, CheckLevel decisive);
 // process. A library that cannot be loaded, or crashes or hangs as it starts, is one error, not
 // a failure (or a timeout) of every check.
 std::string LoadProblem(const std::string& path, const RunSettings& settings);
+
+// The name RunNamedCheckHere takes for loading, starting and ending the library (LoadProblem's
+// step), which no check has.
+constexpr const char* kLoadAndStart = "(load-and-start)";
+
+// Runs the check named `name`, or kLoadAndStart, in this process: what a child program runs on
+// Windows. FAIL when no check has the name.
+CheckVerdict RunNamedCheckHere(const std::string& name, const CheckContext& context);
 
 // The command that runs one check again alone, in the calling process, for a debugger:
 // `ai-host validate LIB --include NAME --seed N --in-process` (LIB quoted for a POSIX shell where

@@ -23,8 +23,9 @@
  *   pointers in `outputs` and must not keep any pointer after it returns.
  * - Threads. The host calls `IPCProcessMsg` on its own thread. Everything the plug-in does,
  *   including every call back into the host, runs synchronously inside that call, on that thread.
- *   The plug-in starts no threads and locks nothing: never call it from two threads at once, and
- *   never from inside the callback (what happens if a host does: at IPCProcessMsg below).
+ *   The plug-in starts no threads and never waits for one: never call it from two threads at
+ *   once, never from inside the callback, and leave the callback only by returning (what happens
+ *   if a host does otherwise: at IPCProcessMsg below).
  * - Failures. Nothing raised inside the plug-in passes out of `IPCProcessMsg`; a failed request
  *   is seen by the host only as the answer it did not receive.
  * - Texts are NUL-terminated byte strings of single-byte characters.
@@ -327,7 +328,24 @@ typedef void (*IPCProcessMsgFunction)(int message, const void* inputs, const voi
  * from any thread, is handled as usual. An ordinary exception thrown by the callback is caught
  * and discarded at the boundary: the request ends at that call, as after any failure. On Windows
  * a thread does not end by unwinding through the plug-in, which would never learn that its request
- * had ended: there a callback must return. */
+ * had ended and would go on counting that thread as inside (below): there a callback must return.
+ *
+ * Two threads at once. A message that arrives while another thread is inside IPCProcessMsg is
+ * ignored, whatever the message: it does nothing and calls nothing back (IPC_MSG_INIT writes no
+ * reply), and the call that is inside goes on undisturbed. The plug-in does not wait or queue the
+ * message: a host with several threads takes a lock of its own around its calls.
+ *
+ * Leaving the callback by longjmp. A host that jumps out of its callback (longjmp, or any jump
+ * past the plug-in's frames) abandons the running request and loses its answer (no
+ * IPC_MSG_EDIT_PLAN; a world refresh leaves the players and flags it had made by then) and the
+ * memory the request had allocated, which nothing frees afterwards. The plug-in learns of the
+ * jump at the next message that thread sends from no deeper in its stack than the message it
+ * abandoned, for instance from the same loop: that message and every later one are handled as
+ * usual, and an instance that a nested message took out of service before the jump is destroyed
+ * then. Until then the thread counts as still inside the abandoned call: its messages sent from
+ * deeper down count as nested (Calling back in), and messages from other threads are ignored (Two
+ * threads at once). The same holds on Windows: the plug-in is MinGW-w64 code there, whose frames
+ * a longjmp passes over without running anything of the plug-in's, as on Linux. */
 AI_PLUGIN_EXPORT void IPCProcessMsg(int message, const void* inputs, const void* outputs);
 
 #ifdef __cplusplus

@@ -1,11 +1,15 @@
 // The entry point: the one exported function, and the boundary that no failure crosses.
 //
+// Who gets in is the entry gate's to say (EntryGate.h): a call from a second thread while one is
+// inside does nothing, and a call from inside the host callback is nested.
+//
 // Re-entry. A host must not call IPCProcessMsg from inside its callback, but one that does gets
-// one defined, harmless outcome (ai/ipc.h says what the host sees). A plain depth counter tells a
-// nested call from an outer one; no lock, since everything runs on the host's one thread. While a
-// request runs, a nested request is ignored, and a nested lifecycle message is carried out at
-// once for everything after it, while the running request finishes on the instance and with the
-// callback it started with: that instance is deleted only when the outermost call returns.
+// one defined, harmless outcome (ai/ipc.h says what the host sees). While a request runs, a
+// nested request is ignored, and a nested lifecycle message is carried out at once for everything
+// after it, while the running request finishes on the instance and with the callback it started
+// with: that instance is deleted only when the outermost call returns. A request that its host
+// left by a jump out of the callback never returns: the next outermost call of that thread clears
+// what it left instead.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,6 +18,7 @@
 #include "hostcall/HostCall.h"
 #include "plugin/CPlugin.h"
 #include "plugin/CurrentPlugin.h"
+#include "plugin/EntryGate.h"
 #include "strategy/PlanningRequest.h"
 #include "world/WorldRefresh.h"
 
@@ -35,24 +40,10 @@ namespace {
 
 using Slots = const void* const*;
 
-// The calls of IPCProcessMsg now running on the host's thread: 1 while a message is handled, more
-// while the host has called back in from its callback.
-int entryDepth = 0;
 // The instance the running request works on, and whether a nested message has taken it out of
 // service since; it is then deleted when the request ends, not under its feet.
 CPlugin* requestPlugin = nullptr;
 bool requestPluginRetired = false;
-
-// Counts one call for as long as it runs. A destructor, so that the count stays right when the
-// call ends by unwinding: a failure, or a host thread that ends inside its callback.
-class EntryDepth {
- public:
-  EntryDepth() noexcept { ++entryDepth; }
-  EntryDepth(const EntryDepth&) = delete;
-  EntryDepth& operator=(const EntryDepth&) = delete;
-  ~EntryDepth() { --entryDepth; }
-  bool Nested() const noexcept { return entryDepth > 1; }
-};
 
 // An instance that is no longer current: deleted now, unless the running request still works on
 // it, which then deletes it when it ends.
@@ -64,8 +55,21 @@ void Retire(CPlugin* plugin) noexcept {
   delete plugin;
 }
 
-// One request: holds the instance and the callback it started with until it ends, however it
-// ends, and then deletes the instance if a nested message retired it meanwhile.
+// Apart from EndRequest, so that the end of every request stays a test and a store.
+void DeleteRetiredRequestPlugin() noexcept {
+  delete requestPlugin;
+  requestPluginRetired = false;
+}
+
+// The end of the running request, however it ends: the instance it worked on is deleted if a
+// nested message retired it meanwhile. Also run for a request abandoned by a jump out of the
+// callback, whose own end never comes.
+void EndRequest() noexcept {
+  if (requestPluginRetired) DeleteRetiredRequestPlugin();
+  requestPlugin = nullptr;
+}
+
+// One request: holds the instance and the callback it started with until it ends.
 class RunningRequest {
  public:
   explicit RunningRequest(CPlugin& plugin) noexcept : host_(plugin.callback) {
@@ -73,13 +77,7 @@ class RunningRequest {
   }
   RunningRequest(const RunningRequest&) = delete;
   RunningRequest& operator=(const RunningRequest&) = delete;
-  ~RunningRequest() {
-    CPlugin* plugin = requestPlugin;
-    const bool retired = requestPluginRetired;
-    requestPlugin = nullptr;
-    requestPluginRetired = false;
-    if (retired) delete plugin;
-  }
+  ~RunningRequest() { EndRequest(); }
 
  private:
   HostCallScope host_;
@@ -150,9 +148,11 @@ void Dispatch(int message, const void* inputs, const void* outputs, bool nested)
   }
 }
 
-void ProcessMessage(int message, const void* inputs, const void* outputs) {
-  const EntryDepth depth;
-  Dispatch(message, inputs, outputs, depth.Nested());
+void ProcessMessage(int message, const void* inputs, const void* outputs, const void* frame) {
+  const EntryGate gate(frame);
+  if (gate.entry() == Entry::Refused) return;
+  if (gate.FoundAbandonedCalls()) EndRequest();
+  Dispatch(message, inputs, outputs, gate.entry() == Entry::Nested);
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ extern "C" AI_PLUGIN_EXPORT AI_FORCED_UNWIND_HANDLER void IPCProcessMsg(int mess
                                                                         const void* inputs,
                                                                         const void* outputs) {
   try {
-    ai::ProcessMessage(message, inputs, outputs);
+    ai::ProcessMessage(message, inputs, outputs, AI_ENTRY_FRAME());
 #if defined(AI_RETHROW_FORCED_UNWIND)
   } catch (abi::__forced_unwind&) {
     throw;  // a host thread ending inside its callback: let it end

@@ -1,5 +1,6 @@
 // The arrays of the second flag call: the ids, and two arrays of pointers in which every entry
-// points to its own zeroed Vector3D for the host to write into.
+// points to its own zeroed Vector3D for the host to write into (a LentVector, which the plug-in
+// reads and deletes by its bytes and its known type, whatever the host wrote into its header).
 //
 // The arrays the host sees are its to write into, and a host with a bug may replace, null or
 // duplicate their pointers. So each pointer array has a twin that the host never sees, holding
@@ -19,6 +20,7 @@
 
 #include "containers/CheckedArray.h"
 #include "world/IdArray.h"
+#include "world/LentVector.h"
 #include "world/Vector3D.h"
 
 namespace ai {
@@ -27,7 +29,7 @@ class OwnedVectorArray {
  public:
   explicit OwnedVectorArray(std::int32_t size)
       : size_(size),
-        owned_(MakeCheckedArray<Vector3D*>(static_cast<std::size_t>(size))),
+        owned_(MakeCheckedArray<LentVector*>(static_cast<std::size_t>(size))),
         shown_(MakeCheckedArray<Vector3D*>(static_cast<std::size_t>(size))) {
     std::fill(owned_.get(), owned_.get() + size, nullptr);
     std::fill(shown_.get(), shown_.get() + size, nullptr);
@@ -39,10 +41,10 @@ class OwnedVectorArray {
   }
 
   void MakeAt(std::int32_t j) {
-    owned_.get()[j] = new Vector3D();
-    shown_.get()[j] = owned_.get()[j];
+    owned_.get()[j] = new LentVector();
+    shown_.get()[j] = owned_.get()[j]->ForHost();
   }
-  const Vector3D& At(std::int32_t j) const { return *owned_.get()[j]; }
+  const LentVector& At(std::int32_t j) const { return *owned_.get()[j]; }
   void DeleteAt(std::int32_t j) noexcept {
     delete owned_.get()[j];
     owned_.get()[j] = nullptr;
@@ -52,7 +54,7 @@ class OwnedVectorArray {
 
  private:
   std::int32_t size_;
-  CheckedArray<Vector3D*> owned_;
+  CheckedArray<LentVector*> owned_;
   CheckedArray<Vector3D*> shown_;
 };
 
@@ -68,8 +70,8 @@ class FlagQueryArrays {
   }
 
   std::int32_t Id(std::int32_t j) const { return ids_.get()[j]; }
-  const Vector3D& VectorA(std::int32_t j) const { return vectorsA_.At(j); }
-  const Vector3D& VectorB(std::int32_t j) const { return vectorsB_.At(j); }
+  const LentVector& VectorA(std::int32_t j) const { return vectorsA_.At(j); }
+  const LentVector& VectorB(std::int32_t j) const { return vectorsB_.At(j); }
   // Entry j has become a flag; its vectors are no longer needed.
   void DeleteVectors(std::int32_t j) noexcept {
     vectorsA_.DeleteAt(j);

@@ -21,7 +21,7 @@
 #include "world/ClearWorld.h"
 #include "world/FlagQueryArrays.h"
 #include "world/IdArray.h"
-#include "world/Vector3D.h"
+#include "world/LentVector.h"
 
 namespace ai {
 namespace {
@@ -41,14 +41,14 @@ struct PlayerQuery {
   bool teamFlag = true;
   std::int32_t id = 0;
   double value = 0.0;
-  Vector3D vectorA;
-  Vector3D vectorB;
+  LentVector vectorA;
+  LentVector vectorB;
 };
 
 void QueryPlayers(PlayerQuery& query, const std::int32_t* ids, std::int32_t count,
                   CStack<CPlayer*>& list) {
   const void* inputs[2] = {&query.teamFlag, &query.id};
-  const void* outputs[3] = {&query.value, &query.vectorA, &query.vectorB};
+  const void* outputs[3] = {&query.value, query.vectorA.ForHost(), query.vectorB.ForHost()};
   for (std::int32_t i = 0; i < count; ++i) {
     // The player keeps the id it was asked for, whatever the host does with its input slot.
     const std::int32_t id = ids[i];
@@ -57,8 +57,8 @@ void QueryPlayers(PlayerQuery& query, const std::int32_t* ids, std::int32_t coun
     std::unique_ptr<CPlayer> player(new CPlayer());
     player->id = id;
     player->value = query.value;
-    player->vectorA = query.vectorA;
-    player->vectorB = query.vectorB;
+    query.vectorA.CopyTo(player->vectorA);
+    query.vectorB.CopyTo(player->vectorB);
     AppendOwned(list, std::move(player));
   }
 }
@@ -99,8 +99,8 @@ void RefreshFlags(CStack<CFlag*>& flags) {
   for (std::int32_t j = 0; j < walked; ++j) {
     std::unique_ptr<CFlag> flag(new CFlag());
     flag->id = arrays.Id(j);
-    flag->vectorA = arrays.VectorA(j);
-    flag->vectorB = arrays.VectorB(j);
+    arrays.VectorA(j).CopyTo(flag->vectorA);
+    arrays.VectorB(j).CopyTo(flag->vectorB);
     AppendOwned(flags, std::move(flag));
     arrays.DeleteVectors(j);
   }

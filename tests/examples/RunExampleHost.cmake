@@ -24,7 +24,7 @@ final_plan(host_plan "${out}" "\nfinal plan: " "${HOST}")
 message("${HOST}: ${host_plan}")
 
 if(AI_HOST)
-  execute_process(COMMAND "${AI_HOST}" run "${SCENARIO}" --plugin "${PLUGIN}"
+  execute_process(COMMAND ${EMULATOR} "${AI_HOST}" run "${SCENARIO}" --plugin "${PLUGIN}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "ai-host run failed (${result}):\n${out}\n${err}")

@@ -26,6 +26,8 @@ WORLD = "src/world/WorldRefresh.cpp"
 ENTRY = "src/plugin/IPCProcessMsg.cpp"
 CURSOR = "src/skills/SkillTextCursor.h"
 FLAG_ARRAYS = "src/world/FlagQueryArrays.h"
+LENT = "src/world/LentVector.h"
+GATE = "src/plugin/EntryGate.h"
 REGISTRY = "src/plan/SkillRegistry.h"
 OWNED = "src/containers/OwnedEntries.h"
 HOST_EDITS = "host/plan/EditText.cpp"
@@ -289,15 +291,26 @@ FAULTS = [
           "{ return std::max<std::int32_t>(count, 0); }", "{ return count; }",
           "a negative count is taken as it is"),
     Fault("world-flag-vector-b-from-a", WORLD,
-          "flag->vectorB = arrays.VectorB(j);", "flag->vectorB = arrays.VectorA(j);",
+          "arrays.VectorB(j).CopyTo(flag->vectorB);", "arrays.VectorA(j).CopyTo(flag->vectorB);",
           "a flag's second vector is copied from the first"),
     Fault("world-vectors-deleted-as-shown", FLAG_ARRAYS,
           "delete owned_.get()[j];", "delete shown_.get()[j];",
           "a flag's vectors are deleted through the array the host was given, not the private"
           " copy"),
     Fault("world-vectors-read-as-shown", FLAG_ARRAYS,
-          "return *owned_.get()[j];", "return *shown_.get()[j];",
+          "return *owned_.get()[j];",
+          "return *reinterpret_cast<const LentVector*>(shown_.get()[j]);",
           "a flag's vectors are read through the array the host was given, not the private copy"),
+    Fault("world-lent-vector-ended-through-header", LENT,
+          "  LentVector& operator=(const LentVector&) = delete;\n",
+          "  LentVector& operator=(const LentVector&) = delete;\n"
+          "  ~LentVector() { ForHost()->~Vector3D(); }\n",
+          "a lent vector is ended as a Vector3D, through the header the host may have written"),
+    Fault("world-lent-vector-not-made", LENT,
+          "LentVector() noexcept { new (storage_) Vector3D(); }",
+          "LentVector() noexcept : storage_() {}",
+          "a lent vector is zeroed storage, not a Vector3D: the host finds no header of the"
+          " plug-in's in its first 8 bytes"),
     Fault("world-player-value-default", "src/world/CPlayer.h",
           "double value = -1.0;", "double value = 0.0;",
           "a new player's value is 0.0, not -1.0"),
@@ -326,11 +339,27 @@ FAULTS = [
           "plugin != nullptr && !nested) UpdateWorld(", "plugin != nullptr) UpdateWorld(",
           "an UPDATE_WORLD from inside the host's callback refreshes the world inside the"
           " running request"),
-    Fault("entry-depth-kept-after-unwind", ENTRY,
-          "  const EntryDepth depth;\n  Dispatch(message, inputs, outputs, depth.Nested());",
-          "  ++entryDepth;\n  Dispatch(message, inputs, outputs, entryDepth > 1);\n  --entryDepth;",
-          "the depth is counted down only when a message returns normally: after a failure or a"
-          " forced unwind every later call counts as nested"),
+    Fault("entry-not-given-back", GATE,
+          "    if (entry_ == Entry::Outermost) owner.store(kNoThread, std::memory_order_release);\n",
+          "",
+          "the outermost call never gives the plug-in back: after it, every call from another"
+          " thread is refused"),
+    Fault("entry-other-thread-taken-for-nested", GATE,
+          "    } else if (inside == self) {", "    } else {",
+          "a call from another thread while one is inside is taken for a nested one, and its"
+          " lifecycle messages run beside the running request"),
+    Fault("entry-frame-compared-upwards", "src/plugin/EntryGate.cpp",
+          "if (frame < outermostFrame) return false;", "if (frame > outermostFrame) return false;",
+          "the frames are compared as if the stack grew upwards: a nested call is taken for the"
+          " first after a jump, and its request runs inside the running one"),
+    Fault("entry-same-frame-taken-for-nested", "src/plugin/EntryGate.cpp",
+          "if (frame < outermostFrame) return false;", "if (frame <= outermostFrame) return false;",
+          "a call from the frame of a call left by a jump is taken for a nested one: a host that"
+          " sends its messages from one place stays ignored after a jump"),
+    Fault("entry-abandoned-request-kept", ENTRY,
+          "  if (gate.FoundAbandonedCalls()) EndRequest();\n", "",
+          "what a request abandoned by a jump left is never cleared: its instance, retired before"
+          " the jump or destroyed after, is never deleted"),
     # Planted in the entry point, where the callback is chosen: the host-call helper below knows
     # no instance, so the same slip there would be an include upward that include-rules refuses.
     Fault("entry-callback-not-pinned", "src/plugin/IPCProcessMsg.cpp",
@@ -347,7 +376,7 @@ FAULTS = [
           "  if (false) {",
           "a nested DESTROY or INIT deletes the instance the running request works on at once"),
     Fault("entry-retired-request-leaks", ENTRY,
-          "    if (retired) delete plugin;\n", "",
+          "  if (requestPluginRetired) DeleteRetiredRequestPlugin();\n", "",
           "an instance retired by a nested message while its request ran is never deleted"),
 
     # The host's half: the host plan library, the validator's checks, host-check

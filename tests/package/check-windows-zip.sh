@@ -3,7 +3,9 @@
 # build): unpacked into a fresh folder, it holds what docs/package.md lists for Windows, and
 # examples/hosts/minimal.c, built against it with the port's MinGW-w64 compiler (once by hand,
 # with the zip's header and import library, once with CMake and the zip's CMake package), runs
-# under Wine on every configuration of the zip with the zip's ai_host_plan.dll beside it.
+# under Wine on every configuration of the zip with the zip's ai_host_plan.dll beside it; the
+# zip's ai-host.exe, where one was built, runs the kick-off example and the first checks on each
+# configuration, found by its name from bin/ as a user's would be.
 # Usage: tests/package/check-windows-zip.sh BUILD   (the zip is in BUILD/packages)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -55,4 +57,16 @@ for program in "$work/by-hand/minimal.exe" "$work/cmake/minimal.exe"; do
       || { echo "no final plan from $program on $configuration:" >&2; cat "$work/run.log" >&2; exit 1; }
   done
 done
+if [ -f "$tree/bin/ai-host.exe" ]; then
+  echo "== the zip's ai-host.exe finds its configurations by name, runs and validates them"
+  for configuration in $configurations; do
+    "$wine" "$tree/bin/ai-host.exe" run "$tree/share/ai/examples/kickoff.toml" \
+      --plugin "$configuration" >"$work/run.log" 2>&1 || { cat "$work/run.log" >&2; exit 1; }
+    grep -q '^summary: ' "$work/run.log" \
+      || { echo "ai-host.exe run on $configuration ended early:" >&2; cat "$work/run.log" >&2; exit 1; }
+    "$wine" "$tree/bin/ai-host.exe" validate "$configuration" --include 'init-*' \
+      --include 'plan-*' >"$work/validate.log" 2>&1 \
+      || { cat "$work/validate.log" >&2; exit 1; }
+  done
+fi
 echo "the zip: minimal.c built against it runs on $(wc -w <<<"$configurations") configurations"

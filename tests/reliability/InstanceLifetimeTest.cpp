@@ -5,6 +5,7 @@
 // left instead.
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,25 @@
 
 namespace reliability {
 namespace {
+
+// A host whose callback leaves by longjmp at its `callsBeforeTheJump`-th call, after sending
+// `nestedBeforeTheJump` (0 for none) from inside it. The jump skips only the plug-in's frames and
+// a library call that holds nothing.
+std::jmp_buf jumpTarget;
+int callsBeforeTheJump = 0;
+int nestedBeforeTheJump = 0;
+const aihost::PluginSession* jumpingSession = nullptr;
+long liveAtTheJump = 0;
+
+void JumpingHostCallback(int message, const void* inputs, const void* outputs) {
+  if (callsBeforeTheJump-- > 0) {
+    PausedHostCallback(message, inputs, outputs);
+    return;
+  }
+  if (nestedBeforeTheJump != 0) jumpingSession->Send(nestedBeforeTheJump);
+  liveAtTheJump = faultinjection::LiveTrackedBlocks();
+  std::longjmp(jumpTarget, 1);
+}
 
 class InstanceLifetime : public EveryPluginTest {
  protected:
@@ -73,6 +93,39 @@ TEST_P(InstanceLifetime, AnInstanceRetiredInsideARequestIsDeletedWhenTheRequestE
       EXPECT_TRUE(sent);
       session->Destroy();
     }
+  }
+}
+
+// A planning request that its host leaves by a jump out of the callback loses its own working
+// memory, and nothing more: its instance, whether a nested DESTROY retired it before the jump or
+// the host destroys it after, is deleted with its world once the plug-in notices the jump, at the
+// next message. The jump comes at the request's last host call, when it holds its whole plan.
+TEST_P(InstanceLifetime, APlanningRequestLeftByAJumpLosesOnlyItsOwnMemory) {
+  if (!faultinjection::LiveTrackingAvailable()) {
+    GTEST_SKIP() << "counts live blocks, which this build cannot; the jump's loss is by design";
+  }
+  StartWithAWorld();
+  session->Plan();  // the first request of a load may act once (lstest-once, turn-once)
+  host.ClearCalls();
+  session->Plan();
+  const int callsOfARequest = static_cast<int>(host.calls.size());
+  session->Destroy();
+  for (const int nested : {0, IPC_MSG_DESTROY}) {
+    SCOPED_TRACE(nested == 0 ? "destroyed after the jump" : "destroyed before the jump");
+    faultinjection::StartTracking();
+    StartWithAWorld();
+    const long instanceWithItsWorld = faultinjection::LiveTrackedBlocks();
+    session->SetCallback(&JumpingHostCallback);
+    callsBeforeTheJump = callsOfARequest - 1;
+    nestedBeforeTheJump = nested;
+    jumpingSession = session.get();
+    if (setjmp(jumpTarget) == 0) session->Plan();
+    const long requestsOwn = liveAtTheJump - instanceWithItsWorld;
+    session->Destroy();
+    faultinjection::StopTracking();
+    EXPECT_EQ(callsBeforeTheJump, -1) << "the callback did not jump";
+    EXPECT_FALSE(faultinjection::TrackingOverflowed());
+    EXPECT_EQ(faultinjection::LiveTrackedBlocks(), requestsOwn);
   }
 }
 
