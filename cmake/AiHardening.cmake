@@ -15,8 +15,12 @@
 # preset puts it); a debugger finds them with `set substitute-path /usr/src/ai <the tree>`.
 include(CheckCXXCompilerFlag)
 
-add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/usr/src/ai"
-                    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=/usr/src/ai/build")
+# Not in a coverage build: the map would also rename the sources its counters point to, which
+# gcovr must find where they are.
+if(NOT AI_COVERAGE)
+  add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/usr/src/ai"
+                      "-ffile-prefix-map=${PROJECT_BINARY_DIR}=/usr/src/ai/build")
+endif()
 
 if(NOT AI_HARDENING OR WIN32 OR APPLE)
   return()

@@ -16,6 +16,7 @@ set(AI_FUZZ_SECONDS 20 CACHE STRING "How long each fuzz smoke test runs, in seco
 # How to build it.
 set(AI_SANITIZE "" CACHE STRING
     "Sanitizers for every target, e.g. address;undefined (empty: none)")
+option(AI_COVERAGE "Build with gcc's --coverage counters (the coverage preset)" OFF)
 option(AI_WARNINGS_AS_ERRORS "Treat compiler warnings in our code as errors" OFF)
 option(AI_HARDENING
        "Build with the distribution's hardening flags (stack protector, fortify, RELRO, BIND_NOW, ...)"

@@ -48,6 +48,20 @@ void WriteAll(int fd, const std::string& data) {
   }
 }
 
+#ifdef AI_COVERAGE
+extern "C" void __gcov_dump(void);  // libgcov's, linked in by --coverage
+#endif
+
+// In a coverage build, writes this process's gcov counters, which _exit would otherwise drop (they
+// are written by an exit handler); so the checks run in children count. Only the host's: a
+// shared library keeps its libgcov to itself (cmake/AiCoverage.cmake), so the plug-in's counters in
+// a child are not written; the plug-in's coverage comes from the tests that load it in-process.
+void FlushCoverageCounters() {
+#ifdef AI_COVERAGE
+  __gcov_dump();
+#endif
+}
+
 CheckVerdict VerdictOfWork(const std::function<CheckVerdict()>& work) {
   try {
     return work();
@@ -63,6 +77,7 @@ CheckVerdict VerdictOfWork(const std::function<CheckVerdict()>& work) {
   WriteAll(resultFd, Encode(VerdictOfWork(work)));
   close(resultFd);
   std::fflush(nullptr);
+  FlushCoverageCounters();
   // No exit handlers: they belong to the parent, whose state the child only copied.
   _exit(0);
 }

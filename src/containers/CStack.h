@@ -76,12 +76,14 @@ class CStack {
   }
 
   // The smallest multiple of growBy that holds newCount entries, plus one more step when that
-  // would leave fewer than growBy / 2 places free. Computed wide: near INT32_MAX the result may
-  // not fit the field, which is reported as out of memory.
+  // would leave fewer than growBy / 2 places free, and never less than one step: a new array is
+  // never empty (with growBy 1, shrinking to no entries would otherwise ask for 0 places and keep
+  // a non-null array with capacity 0). Computed wide: near INT32_MAX the result may not fit the
+  // field, which is reported as out of memory.
   std::int32_t CapacityFor(std::int32_t newCount) const {
     std::int64_t places = (static_cast<std::int64_t>(newCount) / growBy) * growBy;
     if (newCount % growBy != 0) places += growBy;
-    if (places - newCount < growBy / 2) places += growBy;
+    if (places - newCount < growBy / 2 || places == 0) places += growBy;
     if (places > INT32_MAX) throw std::bad_alloc();
     return static_cast<std::int32_t>(places);
   }
@@ -107,11 +109,12 @@ class CStack {
   }
 
   // Moves the entries after the gap by n places inside `array`: from index on when opening
-  // (n > 0), from index - n on when closing (n < 0). memmove keeps the overlapping move correct.
+  // (n > 0), from index - n on when closing (n < 0; n is never 0, and would only move the tail
+  // onto itself). memmove keeps the overlapping move correct.
   void MoveTail(Entry* array, std::int32_t index, std::int32_t n) const noexcept {
     if (n > 0) {
       CopyPlaces(array + index + n, array + index, count - index);
-    } else if (n < 0) {
+    } else {
       CopyPlaces(array + index, array + index - n, count - index + n);
     }
   }

@@ -197,7 +197,12 @@ TEST(HostCheck, EachKnownBadHostFailsExactlyTheChecksOfItsFault) {
     EXPECT_EQ(said.Named("FAIL"), bad.failed);
     EXPECT_EQ(said.Named("WARN"), bad.warned);
     EXPECT_EQ(said.Named("PASS").size() + bad.failed.size() + bad.warned.size(), kChecks);
-    EXPECT_TRUE(said.Said("host-check: complete: 27 checks, "));
+    // The summary counts each check's worst verdict: a check that failed once and passed on
+    // later requests (the foreign thread, the nested call) stays failed.
+    EXPECT_TRUE(said.Said("host-check: complete: 27 checks, " +
+                          std::to_string(kChecks - bad.failed.size() - bad.warned.size()) +
+                          " PASS, " + std::to_string(bad.failed.size()) + " FAIL, " +
+                          std::to_string(bad.warned.size()) + " WARN"));
   }
 }
 

@@ -43,6 +43,8 @@ TEST(HostPlan, ReportsWhereAPlanTextBreaksTheForm) {
       {R"~(Kick("1"),)~", 10},
       {R"~(Kick("1"), , Turn())~", 11},
       {R"~(Kick("1" "2"))~", 8},
+      {R"~(Kick("1"; "2"))~", 8},  // only ", " separates parameters
+      {R"~(Kick("1","2"))~", 8},
       {R"~(Kick("1)~", 5},
       {"Kick", 4},
       {R"~(Go-To("1"))~", 2},

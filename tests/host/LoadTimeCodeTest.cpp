@@ -1,7 +1,8 @@
 // The load-time code read from a library's file: none in the built plug-ins, one constructor in
 // the fixture that has one, with and without the symbol table (an installed library is often
 // stripped), and nothing at all for a file that is not ELF. A stripped library built with a
-// sanitizer is not read: its entries cannot be told apart.
+// sanitizer is not read: its entries cannot be told apart. A coverage build gives every object a
+// constructor that registers its counters, so the libraries' load-time code is not ours to test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +33,13 @@ constexpr bool kSanitizerBuild = true;
 constexpr bool kSanitizerBuild = false;
 #endif
 
+#if defined(AI_COVERAGE)
+#define SKIP_IN_A_COVERAGE_BUILD() \
+  GTEST_SKIP() << "a coverage build registers each object's counters at load time"
+#else
+#define SKIP_IN_A_COVERAGE_BUILD() static_cast<void>(0)
+#endif
+
 // The stripped copy is read, unless the build has a sanitizer, which the report then names.
 bool ReadsStripped(const aihost::LoadTimeCodeReport& report) {
   if (kSanitizerBuild) {
@@ -42,6 +50,7 @@ bool ReadsStripped(const aihost::LoadTimeCodeReport& report) {
 }
 
 TEST(LoadTimeCode, NoneInTheBuiltPluginsStrippedOrNot) {
+  SKIP_IN_A_COVERAGE_BUILD();
   const ScratchFolder folder;
   for (const BuiltPlugin& plugin : BuiltPlugins()) {
     const auto named = aihost::ReadLoadTimeCode(plugin.path);
@@ -55,6 +64,7 @@ TEST(LoadTimeCode, NoneInTheBuiltPluginsStrippedOrNot) {
 }
 
 TEST(LoadTimeCode, AConstructorIsFoundStrippedOrNot) {
+  SKIP_IN_A_COVERAGE_BUILD();
   const ScratchFolder folder;
   const std::string library = FixturePlugin("runs-code-at-load");
   const auto named = aihost::ReadLoadTimeCode(library);

@@ -4,7 +4,7 @@
 
 `original` is an exact piece of the file (it must occur there exactly once; "\\n" joins lines where
 one line is not unique) and `replacement` what the slip turns it into. `plants` says what the fault
-does to the plug-in. Each fault is a realistic slip, one per row; when the code it names moves on,
+does to the plug-in or to the host's half (host/plan, host/validation, checker/). Each fault is a realistic slip, one per row; when the code it names moves on,
 update the text here (the pass reports the row STALE until then).
 
 A fault that survives is either caught by a new or sharpened test, named in a comment above its
@@ -30,11 +30,15 @@ LENT = "src/world/LentVector.h"
 GATE = "src/plugin/EntryGate.h"
 REGISTRY = "src/plan/SkillRegistry.h"
 OWNED = "src/containers/OwnedEntries.h"
+HOST_EDITS = "host/plan/EditText.cpp"
+HOST_READER = "host/plan/HostSkillTextReader.h"
+HOST_CHECK_RUN = "checker/HostCheckRun.cpp"
 
 FAULTS = [
     # Containers
     Fault("stack-no-margin", STACK,
-          "if (places - newCount < growBy / 2) places += growBy;", "",
+          "if (places - newCount < growBy / 2 || places == 0) places += growBy;",
+          "if (places == 0) places += growBy;",
           "a new capacity without the margin of growBy / 2 free places"),
     Fault("stack-eager-shrink", STACK,
           "capacity - newCount > 2 * growBy", "capacity - newCount > growBy",
@@ -53,12 +57,11 @@ FAULTS = [
           "CopyPlaces(fresh + index, items + index - n, count - index + n);",
           "CopyPlaces(fresh + index, items + index, count - index + n);",
           "a shrinking removal copies the tail from the removed entry on, not after it"),
+    # Caught by PlaceArray.ResizingToNoPlacesKeepsALiveArray: realloc(p, 0) frees the array.
     Fault("place-array-zero-bytes", "src/containers/PlaceArray.cpp",
           "places == 0 ? sizeof(void*) : CheckedArrayBytes(places, sizeof(void*))",
           "CheckedArrayBytes(places, sizeof(void*))",
-          "an array of 0 places is asked of realloc as 0 bytes",
-          equivalent="no caller asks for 0 places: CStack reallocates only to a capacity from"
-          " CapacityFor, which is at least growBy (32) places"),
+          "an array of 0 places is asked of realloc as 0 bytes"),
     Fault("owned-released-before-append", OWNED,
           "  list.Append(object.get());\n  object.release();", "  list.Append(object.release());",
           "AppendOwned gives up the object before its entry is stored: a failed growth leaks it"),
@@ -376,4 +379,47 @@ FAULTS = [
     Fault("entry-retired-request-leaks", ENTRY,
           "  if (requestPluginRetired) DeleteRetiredRequestPlugin();\n", "",
           "an instance retired by a nested message while its request ran is never deleted"),
+
+    # The host's half: the host plan library, the validator's checks, host-check
+    Fault("host-plan-index-past-end", HOST_EDITS,
+          "static_cast<std::size_t>(step.index) < size;",
+          "static_cast<std::size_t>(step.index) <= size;",
+          "the applier lets set and delete name the place one past the plan's last skill"),
+    Fault("host-plan-delete-keeps-size", HOST_EDITS,
+          "        if (!inside) FailToFit(i + 1, step, size);\n        --size;",
+          "        if (!inside) FailToFit(i + 1, step, size);",
+          "the applier's check forgets that a delete shrinks the plan: a later command may name"
+          " a place that is gone"),
+    Fault("host-plan-insert-position", "host/plan/EditText.h",
+          "? static_cast<std::size_t>(index)", "? static_cast<std::size_t>(index) + 1",
+          "an insert lands one place after the index it names"),
+    # Survived until HostPlan.ReportsWhereAPlanTextBreaksTheForm refused "; " between parameters.
+    Fault("host-reader-semicolon-separator", HOST_READER,
+          "text_[offset_] != ',' || text_[offset_ + 1] != ' '",
+          "(text_[offset_] != ',' && text_[offset_] != ';') || text_[offset_ + 1] != ' '",
+          "the strict reader takes \"; \" between parameters as well as \", \""),
+    Fault("host-reader-quote-pair", "host/plan/HostSkillTextReader.cpp",
+          "start = quote + 2;  // past the second quote of the pair",
+          "start = quote + 1;",
+          "a doubled quote in a parameter is read as two quotes"),
+    Fault("validate-exports-pass-everything", "host/validation/ExportChecks.cpp",
+          "Require(others.empty(),", "Require(true || others.empty(),",
+          "exports-only-entry-point passes a plug-in that exports more than IPCProcessMsg"),
+    Fault("validate-one-edit-pass-everything", "host/validation/PlanRequestChecks.cpp",
+          "Require(edits.size() <= 1,", "Require(edits.size() <= 2,",
+          "one-edit-per-plan-request lets a second IPC_MSG_EDIT_PLAN through"),
+    Fault("validate-edit-text-pass-everything", "host/validation/PlanRequestChecks.cpp",
+          "    Require(seen.editProblems.empty(),\n",
+          "    Require(true,\n",
+          "edit-text-applies passes edit texts the host's plan refuses"),
+    Fault("host-check-verdict-inverted", HOST_CHECK_RUN,
+          "  if (status == kUnwrittenStatus) {", "  if (status != kUnwrittenStatus) {",
+          "host-check's status-written check FAILs a host that writes the status, and PASSes"
+          " one that does not"),
+    # Survived until HostCheck.EachKnownBadHostFailsExactlyTheChecksOfItsFault read the counts of
+    # the summary: the log lines name a failure whatever verdict the check ends with.
+    Fault("host-check-better-verdict-wins", "checker/VerdictTable.cpp",
+          "const bool worse = verdict > check->verdict;",
+          "const bool worse = verdict != check->verdict;",
+          "a check's verdict is the last one recorded, so a PASS after a FAIL hides the fault"),
 ]

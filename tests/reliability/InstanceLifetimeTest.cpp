@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <string>
 
 #include "ai/ipc.h"
@@ -126,6 +127,25 @@ TEST_P(InstanceLifetime, RequestLeftByAJumpLosesOnlyItsOwn) {
     EXPECT_FALSE(faultinjection::TrackingOverflowed());
     EXPECT_EQ(faultinjection::LiveTrackedBlocks(), requestsOwn);
   }
+}
+
+// A repeated IPC_MSG_INIT whose new instance cannot be made still replies 3, and leaves the
+// instance it would have replaced current, callback and world included: the next request is
+// served by it, not dropped for want of an instance.
+TEST_P(InstanceLifetime, AFailedRepeatedInitLeavesThePreviousInstanceCurrent) {
+  StartWithAWorld();
+  std::int32_t reply = 0;
+  const void* outputs[1] = {&reply};
+  {
+    const faultinjection::ScopedFailure failure(1, faultinjection::Mode::Transient);
+    session->Send(IPC_MSG_INIT, nullptr, outputs);
+    EXPECT_TRUE(faultinjection::Injected());
+  }
+  EXPECT_EQ(reply, 3);
+  host.ClearCalls();
+  session->UpdateWorld();
+  EXPECT_FALSE(host.calls.empty()) << "the request found no instance with a callback";
+  session->Destroy();
 }
 
 INSTANTIATE_FOR_EVERY_PLUGIN(InstanceLifetime);

@@ -133,6 +133,21 @@ TEST(CStack, RemovingEveryEntryKeepsTheArray) {
   ExpectInvariants(stack);
 }
 
+// With one place per step no margin is left, so emptying the list makes a new array: it must
+// keep one step, for a capacity of 0 would leave a live array that nothing reads as one.
+TEST(CStack, StepOfOneShrinksToOnePlaceNotToNone) {
+  Stack stack;
+  stack.growBy = 1;
+  Fill(stack, 3);
+  ASSERT_EQ(stack.capacity, 3);
+  RemoveFromEndDownTo(stack, 0);
+  EXPECT_EQ(stack.capacity, 1);
+  EXPECT_NE(stack.items, nullptr);
+  ExpectInvariants(stack);
+  stack.Append(P(7));
+  EXPECT_EQ(Entries(stack), std::vector<int*>{P(7)});
+}
+
 TEST(CStack, GapsOpenAndCloseInPlace) {
   int* const p = P(0);
   int* const q = P(1);

@@ -39,6 +39,7 @@ std::vector<std::string> Texts() {
       "Go To-Point(\"1\")",
       "Kick(\"1\"); Dribble(\"2\"); Turn(\"3\")",
       "kick(\"1\")",
+      "{|}~\x7f\x80\xe9\xff Kick(\"1\") ~Turn(\"2\")",  // above 'z': no name starts there
       std::string("Kick(\"1\")\0Turn(\"2\")", 19),
       std::string("Ki\0ck(\"1\")", 10),
       std::string("Kick(\"a\0b\")", 11),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <istream>
 #include <locale>
 #include <memory>
 #include <optional>
@@ -177,6 +178,18 @@ TEST(SkillTextReader, TextEndingInsideASkillIsRefusedAtItsEnd) {
     EXPECT_TRUE(in.eof());
     EXPECT_EQ(in.Rest(), "");
   }
+}
+
+// A stream without a buffer is a text with nothing in it: no name, no parameters, the stream at
+// its end; the reader must not read through the missing buffer.
+TEST(SkillTextReader, AStreamWithoutABufferIsAnEmptyText) {
+  std::istream noName(nullptr);
+  EXPECT_EQ(ReadSkillName(noName), "");
+  EXPECT_TRUE(noName.eof());
+  std::istream noParams(nullptr);
+  CKickHighSkill skill;
+  EXPECT_THROW(skill.ReadParams(noParams), TruncatedSkillText);
+  EXPECT_TRUE(noParams.eof());
 }
 
 TEST(SkillTextReader, TruncationHasAClearMessage) {

@@ -62,6 +62,14 @@ TEST_F(PlanningContextTest, LogCutsALongLineAfterItsCharacterLimit) {
   EXPECT_EQ(host.lines, (std::vector<std::string>{longText.substr(0, AI_LOG_MAX_CHARS), exact}));
 }
 
+// A wide character the C locale cannot encode makes formatting fail part-way; what it left in
+// the buffer is unspecified, so the line sent is empty rather than those bytes.
+TEST_F(PlanningContextTest, LogSendsAnEmptyLineWhenFormattingFails) {
+  LogHost host;
+  context.Log("before %ls after", L"\u00e9");
+  EXPECT_EQ(host.lines, std::vector<std::string>{""});
+}
+
 TEST_F(PlanningContextTest, AskHostStatusReadsTheAnswerAndCountsNoAnswerAsZero) {
   FakeHost host;
   std::int32_t answer = 0;
