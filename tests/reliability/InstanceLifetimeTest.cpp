@@ -132,7 +132,7 @@ TEST_P(InstanceLifetime, RequestLeftByAJumpLosesOnlyItsOwn) {
 // A repeated IPC_MSG_INIT whose new instance cannot be made still replies 3, and leaves the
 // instance it would have replaced current, callback and world included: the next request is
 // served by it, not dropped for want of an instance.
-TEST_P(InstanceLifetime, AFailedRepeatedInitLeavesThePreviousInstanceCurrent) {
+TEST_P(InstanceLifetime, FailedRepeatedInitKeepsThePrevious) {
   StartWithAWorld();
   std::int32_t reply = 0;
   const void* outputs[1] = {&reply};
