@@ -17,7 +17,7 @@ namespace {
 
 enum class Reading { NotRead, Accepted, Refused };
 
-struct RequestSeen {
+struct PlanReadingSeen {
   Reading reading = Reading::NotRead;
   std::vector<std::string> edits;
 };
@@ -29,12 +29,12 @@ bool Has(const std::vector<CallRecord>& calls, int message) {
   return false;
 }
 
-RequestSeen Request(CheckSession& session, const std::string& planText, std::int32_t status) {
+PlanReadingSeen Request(CheckSession& session, const std::string& planText, std::int32_t status) {
   session.host.script.planText = planText;
   session.host.script.status = status;
   session.TakeCalls();
   session.Plan();
-  RequestSeen seen;
+  PlanReadingSeen seen;
   const std::vector<CallRecord> calls = session.TakeCalls();
   for (const CallRecord& call : calls) {
     if (call.message == IPC_MSG_EDIT_PLAN && call.text) seen.edits.push_back(*call.text);
@@ -85,7 +85,7 @@ void OwnEditsGiveAcceptedPlan(const CheckContext& context) {
         session.Start();
       }
       const std::string text = WritePlanText(plan);
-      const RequestSeen seen = Request(session, text, statuses[i]);
+      const PlanReadingSeen seen = Request(session, text, statuses[i]);
       if (seen.reading == Reading::Refused) {
         Require(!edited, "request " + std::to_string(i + 1) +
                              (i >= kRestartBefore ? " (of a new instance, status " : " (status ") +

@@ -33,10 +33,7 @@ SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp", ".inc")
 
 # Clashes known and allowed, each with its reason. One that no longer clashes fails the check,
 # so that the list stays true.
-TYPE_EXCEPTIONS = {
-    # host/validation/AcceptedPlanTextChecks.cpp and host/validation/ReentryChecks.cpp
-    "RequestSeen": "renamed by the validation work",
-}
+TYPE_EXCEPTIONS = {}
 FILE_EXCEPTIONS = {}
 
 # A definition (not a declaration) at namespace scope: the keyword at the start of the line, the

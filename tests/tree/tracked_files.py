@@ -9,7 +9,10 @@ def tracked_files(root):
     """The paths git tracks below ROOT, relative to it. Outside a git checkout, as in the copy of
     the tree the mutation pass builds, there is nothing to check: the check exits as skipped."""
     listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True)
-    if listed.returncode != 0:
+    paths = [path for path in listed.stdout.decode().split("\0") if path]
+    # A copy inside another checkout's ignored folder (the mutation pass's work folder under
+    # build/, say) is listed by that checkout's git as holding nothing: no checkout of its own.
+    if listed.returncode != 0 or not paths:
         print(f"{root} is not a git checkout: nothing to check", file=sys.stderr)
         sys.exit(SKIPPED)
-    return [path for path in listed.stdout.decode().split("\0") if path]
+    return paths
