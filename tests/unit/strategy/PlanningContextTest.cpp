@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -63,8 +64,13 @@ TEST_F(PlanningContextTest, LogCutsALongLineAfterItsCharacterLimit) {
 }
 
 // A wide character the C locale cannot encode makes formatting fail part-way; what it left in
-// the buffer is unspecified, so the line sent is empty rather than those bytes.
+// the buffer is unspecified, so the line sent is empty rather than those bytes. Windows' C
+// library leaves such a character out instead of failing, so there the case does not arise.
 TEST_F(PlanningContextTest, LogSendsAnEmptyLineWhenFormattingFails) {
+  char probe[16];
+  if (std::snprintf(probe, sizeof probe, "%ls", L"\u00e9") >= 0) {
+    GTEST_SKIP() << "this C library formats a character the C locale cannot encode without failing";
+  }
   LogHost host;
   context.Log("before %ls after", L"\u00e9");
   EXPECT_EQ(host.lines, std::vector<std::string>{""});
