@@ -1,10 +1,11 @@
-// A plug-in whose behaviour the fuzz input decides, for fuzz-validate. It reads its choices from
-// the fuzzer's process (AiFuzzedPluginChoices, found at run time, so that every fresh copy of the
-// library that validate loads reads the same input from its start). A choice of 0, and the end of
-// the input, is the protocol's way; the others are what a faulty plug-in does: wrong or missing
-// replies, calls left out, doubled or out of order, texts of any bytes, exceptions out of
-// IPCProcessMsg, and, only where the fuzzer allows it (in a child process with a timeout), hangs
-// and crashes.
+// A plug-in whose behaviour the fuzz input decides, for fuzz-validate: built as a library, and
+// linked into the fuzzer itself (AI_FUZZED_PLUGIN_LINKED) for the checks it runs in its process. It
+// reads its choices from the fuzzer's process (AiFuzzedPluginChoices, found at run time, so that
+// every fresh copy of the library that validate loads reads the same input from its start). A
+// choice of 0, and the end of the input, is the protocol's way; the others are what a faulty
+// plug-in does: wrong or missing replies, calls left out, doubled or out of order, texts of any
+// bytes, exceptions out of IPCProcessMsg, and, only where the fuzzer allows it (in a child process
+// with a timeout), hangs and crashes.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -17,6 +18,9 @@
 #include <vector>
 
 #include "ai/ipc.h"
+#ifdef AI_FUZZED_PLUGIN_LINKED
+#include "validate/LinkedFuzzedPlugin.h"
+#endif
 
 namespace {
 
@@ -208,8 +212,26 @@ void Handle(int message, const void* inputs, const void* outputs) {
 
 }  // namespace
 
+#ifdef AI_FUZZED_PLUGIN_LINKED
+// Linked into the fuzzer, which hands out this entry point to every check session, resetting what
+// a fresh load of the library would start anew.
+void AiFuzzedPluginReset() {
+  g_bytes = nullptr;
+  g_size = 0;
+  g_at = 0;
+  g_mayHang = 0;
+  g_fetched = false;
+  g_instance = false;
+  g_callback = nullptr;
+}
+
+void AiFuzzedPluginProcessMsg(int message, const void* inputs, const void* outputs) {
+  Handle(message, inputs, outputs);
+}
+#else
 extern "C" __attribute__((visibility("default"))) void IPCProcessMsg(int message,
                                                                      const void* inputs,
                                                                      const void* outputs) {
   Handle(message, inputs, outputs);
 }
+#endif

@@ -2,18 +2,23 @@
 // of `ai-host validate` and every choice the plug-in makes while the check drives it.
 //
 // Most inputs run the check in this process, as `--in-process` does, with a plug-in that neither
-// hangs nor crashes; one input in 256 runs it in a child process with a short timeout, as
-// validate always does, where the plug-in may also hang or abort. The oracle: validate itself
-// never crashes (sanitizers included), a check in a child process ends within its timeout and
-// a little more, and every verdict that is not PASS or SKIP names its reason.
+// hangs nor crashes, linked into the fuzzer (LinkedFuzzedPlugin.h): each check session gets it
+// with its state reset instead of a copy of its library file loaded anew, which took most of the
+// time. One input in 256 runs the check in a child process with a short timeout, as validate
+// always does, on fresh loads of the library file, where the plug-in may also hang or abort. The
+// oracle: validate itself never crashes (sanitizers included), a check in a child process ends
+// within its timeout and a little more, and every verdict that is not PASS or SKIP names its
+// reason.
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "host/validation/CheckSession.h"
 #include "host/validation/ValidationCheck.h"
 #include "host/validation/Validator.h"
+#include "validate/LinkedFuzzedPlugin.h"
 
 namespace {
 
@@ -26,6 +31,11 @@ int g_mayHang = 0;
 constexpr std::chrono::milliseconds kTimeout{100};
 // What a check in a child process may take past its timeout: killing and reaping the child.
 constexpr std::chrono::milliseconds kSlack{2000};
+
+aihost::PluginLibrary LinkedPlugin(const std::string& path) {
+  AiFuzzedPluginReset();
+  return aihost::PluginLibrary::Linked(&AiFuzzedPluginProcessMsg, path);
+}
 
 void RequireReason(const aihost::CheckVerdict& verdict) {
   if (verdict.result == aihost::CheckResult::Pass || verdict.result == aihost::CheckResult::Skip)
@@ -53,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_mayHang = inChild ? 1 : 0;
   const aihost::CheckContext context{AI_FUZZ_PLUGIN, data[1]};
   if (!inChild) {
+    aihost::SetSessionPluginLoader(&LinkedPlugin);
     RequireReason(aihost::RunCheckHere(check, context));
+    aihost::SetSessionPluginLoader(nullptr);
     return 0;
   }
   aihost::RunSettings settings;

@@ -94,6 +94,10 @@ PluginLibrary PluginLibrary::LoadFresh(const std::string& path) {
   return PluginLibrary(handle, entry, path, std::move(keptDirectory));
 }
 
+PluginLibrary PluginLibrary::Linked(IPCProcessMsgFunction entry, std::string path) {
+  return PluginLibrary(nullptr, entry, std::move(path), {});
+}
+
 PluginLibrary::PluginLibrary(PluginLibrary&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       entryPoint_(std::exchange(other.entryPoint_, nullptr)),

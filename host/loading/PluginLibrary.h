@@ -25,6 +25,10 @@ class PluginLibrary {
   // one-shot flags) starts as after a fresh process start, whatever other loads did before.
   static PluginLibrary LoadFresh(const std::string& path);
 
+  // A plug-in linked into this program: its entry point, with nothing to load or unload. `path`
+  // is the file that holds the same plug-in, for what reads the file rather than the code.
+  static PluginLibrary Linked(IPCProcessMsgFunction entry, std::string path);
+
   PluginLibrary(PluginLibrary&& other) noexcept;
   PluginLibrary& operator=(PluginLibrary&& other) noexcept;
   PluginLibrary(const PluginLibrary&) = delete;

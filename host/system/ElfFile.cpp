@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace aihost {
@@ -11,6 +10,17 @@ namespace {
 constexpr unsigned char kClass32 = 1;
 constexpr unsigned char kClass64 = 2;
 constexpr unsigned char kLittleEndian = 1;
+
+// The whole stream, read in large blocks: a plug-in file is megabytes, too many to read a
+// character at a time.
+std::vector<char> WholeStream(std::istream& in) {
+  std::vector<char> data;
+  char block[1 << 14];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    data.insert(data.end(), block, block + in.gcount());
+  }
+  return data;
+}
 
 }  // namespace
 
@@ -63,7 +73,7 @@ ElfFile::Section ElfFile::ReadSection(std::uint64_t at) const {
 std::optional<ElfFile> ElfFile::Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(path + ": cannot be read");
-  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<char> data = WholeStream(in);
   if (data.size() < 64 || std::memcmp(data.data(),
                                       "\x7f"
                                       "ELF",

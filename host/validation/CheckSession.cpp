@@ -12,12 +12,16 @@ namespace aihost {
 
 namespace {
 
+SessionPluginLoader g_loader = nullptr;
+
 PluginLibrary LoadNoted(const std::string& path) {
   NoteInFlight("while the system loaded the plug-in");
-  return PluginLibrary::LoadFresh(path);
+  return g_loader != nullptr ? g_loader(path) : PluginLibrary::LoadFresh(path);
 }
 
 }  // namespace
+
+void SetSessionPluginLoader(SessionPluginLoader loader) { g_loader = loader; }
 
 CheckSession::CheckSession(const CheckContext& context) : session_(LoadNoted(context.pluginPath)) {
   // Which host call of the message came last: a crash after it happened in the plug-in's own

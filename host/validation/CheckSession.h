@@ -16,6 +16,13 @@
 
 namespace aihost {
 
+// How every check session gets its plug-in: by default a fresh load of the file
+// (PluginLibrary::LoadFresh). A fuzzer that links the plug-in it drives into its own process sets
+// one that hands out that plug-in with its state reset, as a fresh load has it: copying and loading
+// a file for every session would take most of its time. nullptr restores the default.
+using SessionPluginLoader = PluginLibrary (*)(const std::string& path);
+void SetSessionPluginLoader(SessionPluginLoader loader);
+
 class CheckSession {
  public:
   explicit CheckSession(const CheckContext& context);
