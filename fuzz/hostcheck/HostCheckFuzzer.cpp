@@ -333,12 +333,18 @@ bool Said(const std::vector<std::string>& lines, const std::string& start) {
   return false;
 }
 
+// What a host that answers by the protocol needs for a complete run (docs/host-check.md): its
+// plan never needs a repair.
+constexpr int kRequestsOfACompleteRun = 18;
+
 // A match: init, callback, planning requests and world refreshes in an order the input picks
-// (at least 60 requests and one refresh for a conforming host), destroy.
+// (for a conforming host what a complete run needs, and up to three requests more, which follow
+// the plan script's end, and one refresh), destroy.
 void PlayMatch(FuzzedDataProvider& input, HostPlayingHostCheck& host, bool conforming) {
   Send(IPC_MSG_INIT);
   Send(IPC_MSG_SET_CALLBACK);
-  const int requests = conforming ? 60 : input.ConsumeIntegralInRange(0, 40);
+  const int requests = conforming ? kRequestsOfACompleteRun + input.ConsumeIntegralInRange(0, 3)
+                                  : input.ConsumeIntegralInRange(0, 40);
   const int refreshAt = input.ConsumeIntegralInRange(0, requests);
   for (int request = 0; request <= requests; ++request) {
     if (request == refreshAt || (!conforming && input.ConsumeIntegralInRange(0, 7) == 0)) {
