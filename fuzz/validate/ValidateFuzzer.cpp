@@ -53,8 +53,13 @@ extern "C" __attribute__((visibility("default"))) const std::uint8_t* AiFuzzedPl
   return g_choices;
 }
 
+// The heap checks' cycles: the plug-in spends the input in the first few and keeps the protocol
+// after them, so that hundreds more would only repeat the same conforming cycle.
+constexpr aihost::HeapCheckCycles kFewHeapCycles{2, 3, 2};
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
+  aihost::SetHeapCheckCycles(kFewHeapCycles);
   const std::vector<aihost::ValidationCheck>& checks = aihost::ValidationChecks();
   const aihost::ValidationCheck& check = checks[data[0] % checks.size()];
   const bool inChild = data[1] == 0;

@@ -80,12 +80,11 @@ bool CountSeesAllocations() {
   return probe != nullptr && during >= before + kProbeBytes;
 }
 
-constexpr int kWarmUpCycles = 50;
-constexpr int kBlocks = 3;
-constexpr int kCyclesPerBlock = 150;
+HeapCheckCycles g_cycles;
+
 // Growth of a block that still counts as noise: less than 8 bytes a cycle, far below the
 // smallest block an allocator hands out for a leaked object.
-constexpr std::size_t kNoiseBytes = 8 * kCyclesPerBlock;
+std::size_t NoiseBytes() { return 8 * static_cast<std::size_t>(g_cycles.perBlock); }
 
 struct CycleScripts {
   std::vector<HostScript> plans;
@@ -144,15 +143,15 @@ void RequireHeapCounted() {
 // Runs `step` for the warm-up, then in blocks, and fails with `what` when the heap grew in every
 // block: a leak shows in each, allocator noise in one at most.
 void RequireHeapSteady(const std::function<void()>& step, const std::string& what) {
-  for (int i = 0; i < kWarmUpCycles; ++i) step();
+  for (int i = 0; i < g_cycles.warmUp; ++i) step();
   std::size_t before = *HeapInUse();
   std::vector<long long> growth;
   bool everyBlockGrew = true;
-  for (int block = 0; block < kBlocks; ++block) {
-    for (int i = 0; i < kCyclesPerBlock; ++i) step();
+  for (int block = 0; block < g_cycles.blocks; ++block) {
+    for (int i = 0; i < g_cycles.perBlock; ++i) step();
     const std::size_t after = *HeapInUse();
     growth.push_back(static_cast<long long>(after) - static_cast<long long>(before));
-    everyBlockGrew = everyBlockGrew && after > before + kNoiseBytes;
+    everyBlockGrew = everyBlockGrew && after > before + NoiseBytes();
     before = after;
   }
   if (!everyBlockGrew) return;
@@ -162,10 +161,10 @@ void RequireHeapSteady(const std::function<void()>& step, const std::string& wha
     total += bytes;
     shown += (shown.empty() ? "" : ", ") + std::to_string(bytes);
   }
-  throw CheckFailure("the heap grew in each of " + std::to_string(kBlocks) + " blocks of " +
-                     std::to_string(kCyclesPerBlock) + " " + what + " (by " + shown +
-                     " bytes, about " + std::to_string(total / (kBlocks * kCyclesPerBlock)) +
-                     " each)");
+  throw CheckFailure("the heap grew in each of " + std::to_string(g_cycles.blocks) + " blocks of " +
+                     std::to_string(g_cycles.perBlock) + " " + what + " (by " + shown +
+                     " bytes, about " +
+                     std::to_string(total / (g_cycles.blocks * g_cycles.perBlock)) + " each)");
 }
 
 void HeapReturnsToBaseline(const CheckContext& context) {
@@ -198,6 +197,8 @@ void WorldRefreshMemoryBounded(const CheckContext& context) {
 }
 
 }  // namespace
+
+void SetHeapCheckCycles(const HeapCheckCycles& cycles) { g_cycles = cycles; }
 
 std::vector<ValidationCheck> HeapChecks() {
   return {{"heap-returns-to-baseline",

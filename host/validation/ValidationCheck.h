@@ -73,6 +73,16 @@ std::vector<ValidationCheck> HostileHostChecks();
 std::vector<ValidationCheck> ReentryChecks();
 std::vector<ValidationCheck> HeapChecks();
 
+// How many cycles the heap checks run: a warm-up, then blocks of cycles, every one of which must
+// grow the heap for a FAIL. validate runs these; a fuzzer, whose plug-in spends its input in the
+// first few cycles and keeps the protocol after that, sets a few.
+struct HeapCheckCycles {
+  int warmUp = 50;
+  int blocks = 3;
+  int perBlock = 150;
+};
+void SetHeapCheckCycles(const HeapCheckCycles& cycles);
+
 // Runs a check in this process: PASS, FAIL (a CheckFailure, or any other exception, which the
 // detail names) or SKIP.
 CheckVerdict RunCheckHere(const ValidationCheck& check, const CheckContext& context);
