@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -65,15 +66,28 @@ std::string NameOf(const testing::TestParamInfo<CheckOnPlugin>& info) {
 
 // The heap check is the one whose measure differs by system (HeapChecks.cpp), so each port shows
 // it failing on a plug-in that leaks, wherever it does not skip.
-TEST(HeapCheck, FailsOnAPluginThatLeaksEveryRequest) {
-  const ValidationCheck* heap = nullptr;
+const ValidationCheck& HeapCheck() {
   for (const ValidationCheck& check : aihost::ValidationChecks()) {
-    if (std::string(check.name) == "heap-returns-to-baseline") heap = &check;
+    if (std::string(check.name) == "heap-returns-to-baseline") return check;
   }
-  ASSERT_NE(heap, nullptr);
-  const CheckVerdict verdict = RunCheck(*heap, {AI_LEAKING_PLUGIN, kSeed});
+  throw std::logic_error("no heap-returns-to-baseline check");
+}
+
+TEST(HeapCheck, FailsOnAPluginThatLeaksEveryRequest) {
+  const CheckVerdict verdict = RunCheck(HeapCheck(), {AI_LEAKING_PLUGIN, kSeed});
   if (verdict.result == CheckResult::Skip) GTEST_SKIP() << verdict.detail;
   EXPECT_EQ(verdict.result, CheckResult::Fail) << verdict.detail;
+}
+
+// fuzz-validate runs the heap checks in a few cycles: a leak must still fail them there.
+TEST(HeapCheck, FailsOnAPluginThatLeaksEveryRequestInAFewCycles) {
+  aihost::SetHeapCheckCycles({2, 3, 2});
+  const CheckVerdict verdict = RunCheck(HeapCheck(), {AI_LEAKING_PLUGIN, kSeed});
+  aihost::SetHeapCheckCycles({});
+  if (verdict.result == CheckResult::Skip) GTEST_SKIP() << verdict.detail;
+  EXPECT_EQ(verdict.result, CheckResult::Fail) << verdict.detail;
+  EXPECT_NE(verdict.detail.find("in each of 3 blocks of 2 cycles"), std::string::npos)
+      << verdict.detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(, ProtocolCheck,
