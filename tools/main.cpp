@@ -20,6 +20,7 @@
 #ifdef _WIN32
 #include "host/system/ChildProgram.h"
 #else
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -119,14 +120,30 @@ int MainCaught(int argc, char** argv) {
   return aihost::kExitFailure;
 }
 
+// A coverage build writes its counters at exit, after main: a file size limit that a test set
+// to make a page's writes fail must not make those fail too. The soft limit is raised to the
+// hard one, which such a test leaves as it was.
+void LetCoverageCountersBeWritten() {
+#if defined(AI_COVERAGE) && !defined(_WIN32)
+  rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_FSIZE, &limit);
+#endif
+}
+
+int Finish(int status) {
+  const std::string lost = aihost::StandardOutputFailure();
+  LetCoverageCountersBeWritten();
+  if (lost.empty()) return status;
+  std::cerr << "ai-host: writing to standard output failed: " << lost << std::endl;
+  return status == aihost::kExitSuccess ? aihost::kExitFailure : status;
+}
+
 }  // namespace
 
 // What was written and lost (a full disk, a closed pipe) is a failure, whatever the command did.
 int main(int argc, char** argv) {
   aihost::WatchStandardOutput();
-  const int status = MainCaught(argc, argv);
-  const std::string lost = aihost::StandardOutputFailure();
-  if (lost.empty()) return status;
-  std::cerr << "ai-host: writing to standard output failed: " << lost << std::endl;
-  return status == aihost::kExitSuccess ? aihost::kExitFailure : status;
+  return Finish(MainCaught(argc, argv));
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/HostToolPaths.h"
 #include "host/Program.h"
@@ -65,19 +66,70 @@ TEST_F(CompareCommand, ShowsTheFirstCycleWhereTwoStepsPartAndHowManyDo) {
       << html.str();
 }
 
+// A side that failed in the cycle shows how far it came; one that failed before it, why it
+// never got there, while the other's calls are all its own.
 TEST_F(CompareCommand, ASideThatFailsIsShownWithWhy) {
-  const ProgramResult result = RunAiHost(
-      {"compare", kKickoff, "--plugin", "lstest-once", "--plugin", FixturePlugin("throws")});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_TRUE(Has(result.out, "first difference: cycle 1")) << result.out;
-  EXPECT_TRUE(Has(result.out, "the plug-in let an exception pass out of IPCProcessMsg"))
-      << result.out;
+  const struct {
+    const char* plugin;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"throws",
+       {"      ended: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_PLAN in "
+        "cycle "
+        "1): planning failed; a plug-in must stop every failure at its entry point"}},
+      {"throws-non-standard",
+       {"      not reached: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_INIT "
+        "at the start); a plug-in must stop every failure at its entry point",
+        "    ! IPC_MSG_GET_PLAN_TEXT(flag=0, text=set)"}},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = RunAiHost(
+        {"compare", kKickoff, "--plugin", FixturePlugin(c.plugin), "--plugin", "lstest-once"});
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_EQ(result.out.rfind("first difference: cycle 1", 0), 0u) << result.out;
+    for (const std::string& line : c.lines) EXPECT_TRUE(Has(result.out, line + "\n")) << result.out;
+  }
 }
 
-TEST_F(CompareCommand, NeedsExactlyTwoPlugIns) {
-  const ProgramResult result = RunAiHost({"compare", kKickoff, "--plugin", "lstest-once"});
-  EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_TRUE(Has(result.err, "compare needs --plugin twice")) << result.err;
+// Each refusal before the runs: one line naming the cause, nothing on standard output, and exit 2
+// for a usage error, 1 for a file or a plug-in.
+TEST_F(CompareCommand, RefusesWhatItCannotCompareWithOneLine) {
+  ScratchFolder folder;
+  const std::string notALibrary = folder.Write("not-a-library.so", "text");
+  const std::string missing = folder.path() + "/missing.toml";
+  const struct {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string start;
+    std::string end = "";
+  } cases[] = {
+      {{"compare", kKickoff, "--plugin", "lstest-once"},
+       2,
+       "ai-host: compare needs --plugin twice"},
+      {{"compare", kKickoff, "--plugin", "lstest-once", "--plugin", "lstest-once", "--plugin",
+        "lstest-once"},
+       2,
+       "ai-host: compare needs --plugin twice, A then B (see ai-host compare --help)"},
+      {{"compare", kKickoff}, 2, "ai-host: --plugin is required (see ai-host compare --help)"},
+      {{"compare", missing, "--plugin", "lstest-once", "--plugin", "lstest-once"},
+       1,
+       "ai-host: " + missing + ": no such file; check the path"},
+      {{"compare", kKickoff, "--plugin", "nope", "--plugin", "lstest-once"},
+       1,
+       "ai-host: --plugin: unknown configuration 'nope'"},
+      {{"compare", kKickoff, "--plugin", "lstest-once", "--plugin", notALibrary},
+       1,
+       "ai-host: " + notALibrary + ": cannot load: ",
+       "; build the plug-in, or name another"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = RunAiHost(c.arguments);
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.err;
+    EXPECT_EQ(result.out, "");
+    ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
+    EXPECT_EQ(result.err.rfind(c.start, 0), 0u) << result.err;
+    EXPECT_TRUE(Has(result.err, c.end + "\n")) << result.err;
+  }
 }
 
 }  // namespace

@@ -23,9 +23,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The soft limit only: a coverage build of ai-host lifts it again before it writes its counters.
 void Limit(int resource, long long bytes) {
   if (bytes < 0) return;
-  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0) return;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
   setrlimit(resource, &limit);
 }
 

@@ -350,6 +350,13 @@ INSTANTIATE_TEST_SUITE_P(
                "ai-host: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_PLAN in "
                "cycle 1): planning failed",
                true},
+        // Thrown at the start, and again by the destroy that ends the run: one line all the same.
+        BadRun{"NonStandardExceptionOutOfThePlugin",
+               {"run", "@/none.toml", "--plugin", FixturePlugin("throws-non-standard")},
+               1,
+               "ai-host: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_INIT at "
+               "the start); a plug-in must stop every failure at its entry point\n",
+               true},
         BadRun{"NoScenario", {"run"}, 2, "ai-host: SCENARIO is required (see ai-host run --help)"},
         BadRun{"BadTrace", {"run", "@/none.toml", "--trace", "xml"}, 2, "--trace"},
         BadRun{"UnknownOption", {"run", "@/none.toml", "--fast"}, 2, "--fast"},
@@ -387,6 +394,15 @@ TEST(RunCommand, JsonTraceEndsInOneErrorEvent) {
     ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   }
+}
+
+// Without a command: the overall help on stderr, then what to do, and the usage status.
+TEST(RunCommand, WithoutACommandShowsTheHelpAndExits2) {
+  const ProgramResult result = RunAiHost({});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("Subcommands:"), std::string::npos) << result.err;
+  EXPECT_EQ(result.ErrLines().back(), "ai-host: name a command: run, test, compare or validate");
 }
 
 TEST(RunCommand, HelpDescribesScenariosAndWherePluginsAreFound) {
