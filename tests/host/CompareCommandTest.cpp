@@ -75,18 +75,19 @@ TEST_F(CompareCommand, ASideThatFailsIsShownWithWhy) {
   } cases[] = {
       {"throws",
        {"      ended: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_PLAN in "
-        "cycle "
-        "1): planning failed; a plug-in must stop every failure at its entry point"}},
+        "cycle 1): planning failed; a plug-in must stop every failure at its entry point"}},
       {"throws-non-standard",
        {"      not reached: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_INIT "
         "at the start); a plug-in must stop every failure at its entry point",
         "    ! IPC_MSG_GET_PLAN_TEXT(flag=0, text=set)"}},
   };
+  ScratchFolder folder;
+  const std::string scenario = folder.Write("s.toml", "[[cycle]]\nsend = ['plan']\n");
   for (const auto& c : cases) {
     const ProgramResult result = RunAiHost(
-        {"compare", kKickoff, "--plugin", FixturePlugin(c.plugin), "--plugin", "lstest-once"});
+        {"compare", scenario, "--plugin", FixturePlugin(c.plugin), "--plugin", "lstest-once"});
     EXPECT_EQ(result.exitStatus, 1) << result.err;
-    EXPECT_EQ(result.out.rfind("first difference: cycle 1", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.rfind("first difference: cycle 1 (line 1)\n", 0), 0u) << result.out;
     for (const std::string& line : c.lines) EXPECT_TRUE(Has(result.out, line + "\n")) << result.out;
   }
 }

@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                "cycle 1): planning failed",
                true},
         // Thrown at the start, and again by the destroy that ends the run: one line all the same.
-        BadRun{"NonStandardExceptionOutOfThePlugin",
+        BadRun{"NonStandardThrow",
                {"run", "@/none.toml", "--plugin", FixturePlugin("throws-non-standard")},
                1,
                "ai-host: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_INIT at "
