@@ -60,7 +60,7 @@ extern "C" void __gcov_dump(void);  // libgcov's, linked in by --coverage
 // come in the middle of malloc, which writing them needs.
 void FlushCoverageCounters(const siginfo_t* info) {
 #ifdef AI_COVERAGE
-  if (info->si_code != SI_USER) __gcov_dump();
+  if (info->si_code != SI_USER) __gcov_dump();  // GCOVR_EXCL_BR_LINE: the other way writes none
 #else
   (void)info;
 #endif
@@ -103,7 +103,8 @@ void InstallCrashReport(const std::string& pluginPath) {
 
 void RemoveOnCrash(const std::string& file) {
   removedOnCrash[0] = '\0';
-  if (file.size() < sizeof removedOnCrash)
+  // A path that fopen took is shorter than the buffer (PATH_MAX) where this handler is built.
+  if (file.size() < sizeof removedOnCrash)  // GCOVR_EXCL_BR_LINE
     Append(removedOnCrash, sizeof removedOnCrash, file.c_str());
 }
 

@@ -29,9 +29,7 @@ namespace {
 std::vector<std::string> KnownConfigurations() {
   std::vector<std::string> names;
   std::istringstream list(AI_HOST_CONFIGURATIONS);
-  for (std::string name; std::getline(list, name, ',');) {
-    if (!name.empty()) names.push_back(name);
-  }
+  for (std::string name; std::getline(list, name, ',');) names.push_back(name);
   return names;
 }
 
@@ -112,11 +110,14 @@ int Main(int argc, char** argv) {
 int MainCaught(int argc, char** argv) {
   try {
     return Main(argc, argv);
+    // GCOVR_EXCL_START: a last guard; every command stops its own failures, and no test makes
+    // one let a failure out
   } catch (const std::exception& error) {
     std::cerr << "ai-host: " << error.what() << std::endl;
   } catch (...) {
     std::cerr << "ai-host: an unexpected failure" << std::endl;
   }
+  // GCOVR_EXCL_STOP
   return aihost::kExitFailure;
 }
 

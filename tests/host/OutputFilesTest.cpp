@@ -98,20 +98,36 @@ TEST(ReportPage, ACrashLeavesTheEarlierPageAndNoPartialOne) {
 }
 
 // A plug-in that aborts in its own code: the line names the signal, what the host was doing and
-// how to look closer, and the page begun for the run goes with it.
+// how to look closer, and the page begun for the run goes with it. A path too long for the
+// handler's buffer is cut, and the line still ends as it should.
 TEST(ReportPage, APlugInThatAbortsIsNamedAndLeavesTheEarlierPage) {
   if (UnderAddressSanitizer()) GTEST_SKIP() << "AddressSanitizer reports crashes itself";
   ScratchFolder folder;
   const std::string page = folder.Write("r.html", kEarlierPage);
   const std::string plugin = FixturePlugin("crashes-in-init");
-  const ProgramResult result = RunAiHost({"run", kKickoff, "--plugin", plugin, "--report", page});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err,
-            "ai-host: the plug-in crashed (SIGABRT) while handling IPC_MSG_INIT at the "
-            "start; run `ai-host validate " +
-                plugin + "` to find the fault\n");
+  const std::string longFolder = folder.path() + "/" + std::string(200, 'a') + "/" +
+                                 std::string(200, 'b') + "/" + std::string(200, 'c') + "/" +
+                                 std::string(200, 'd') + "/" + std::string(200, 'e');
+  fs::create_directories(longFolder);
+  const std::string longPath = longFolder + "/libAI.so";
+  fs::create_symlink(plugin, longPath);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string shown;  // the plug-in as the line names it
+  } cases[] = {
+      {{"run", kKickoff, "--plugin", plugin, "--report", page}, plugin},
+      {{"run", kKickoff, "--plugin", longPath}, longPath.substr(0, 1023)},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = RunAiHost(c.arguments);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err,
+              "ai-host: the plug-in crashed (SIGABRT) while handling IPC_MSG_INIT at "
+              "the start; run `ai-host validate " +
+                  c.shown + "` to find the fault\n");
+  }
   EXPECT_EQ(Read(page), kEarlierPage);
-  EXPECT_EQ(FilesIn(folder.path()).size(), 1u) << "the half-written page was left behind";
+  EXPECT_EQ(FilesIn(folder.path()).size(), 2u) << "the half-written page was left behind";
 }
 
 // A symlink to an earlier page leads to the page, which is replaced; the link stays a link.
