@@ -41,7 +41,8 @@ std::string SelfPath(const char* argv0) {
 #else
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string(argv0);
+  if (length <= 0) return argv0;  // without /proc
+  return std::string(path, static_cast<std::size_t>(length));
 #endif
 }
 
@@ -117,8 +118,8 @@ int MainCaught(int argc, char** argv) {
   } catch (...) {
     std::cerr << "ai-host: an unexpected failure" << std::endl;
   }
-  // GCOVR_EXCL_STOP
   return aihost::kExitFailure;
+  // GCOVR_EXCL_STOP
 }
 
 // A coverage build writes its counters at exit, after main: a file size limit that a test set
