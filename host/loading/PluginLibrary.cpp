@@ -66,7 +66,7 @@ PluginLibrary PluginLibrary::Load(const std::string& path) {
 // right after loading; elsewhere (Windows) it is removed when the library is unloaded.
 PluginLibrary PluginLibrary::LoadFresh(const std::string& path) {
   RequireRegularFile(path);
-  const fs::path directory = systemlibrary::MakePrivateDirectory();
+  const fs::path directory = systemlibrary::MakePrivateDirectory(path);
   const fs::path copy = directory / fs::path(path).filename();
   void* handle = nullptr;
   try {

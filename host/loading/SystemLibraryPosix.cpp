@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "host/loading/PluginLibrary.h"
 #include "host/loading/SystemLibrary.h"
@@ -27,11 +28,13 @@ void Close(void* handle) noexcept { dlclose(handle); }
 
 const bool kLoadedFileMayBeRemoved = true;
 
-std::filesystem::path MakePrivateDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ai-host-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw LoadError("cannot create a temporary directory for a fresh load: " +
-                    std::string(std::strerror(errno)));
+std::filesystem::path MakePrivateDirectory(const std::string& shownPath) {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  std::string pattern = (base / "ai-host-XXXXXX").string();
+  if (error || mkdtemp(pattern.data()) == nullptr) {
+    throw LoadError(shownPath + ": cannot create a temporary directory for a fresh load: " +
+                    (error ? error.message() : std::string(std::strerror(errno))));
   }
   return pattern;
 }

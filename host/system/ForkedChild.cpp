@@ -40,15 +40,21 @@ std::optional<std::string> StartForkedChild(const std::function<void(int pipeFd)
 
 ChildEnding WaitForChild(pid_t pid) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  pid_t waited = -1;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
   ChildEnding ending;
-  if (WIFSIGNALED(status)) {
+  ending.how = ChildEnding::How::Exited;
+  // Reaped by no one here: with SIGCHLD ignored (a plug-in may set that) the system discards the
+  // child's status, so how it ended is unknown, and never taken for a clean exit.
+  if (waited < 0) {
+    ending.code = -1;
+  } else if (WIFSIGNALED(status)) {
     ending.how = ChildEnding::How::Signalled;
     ending.code = WTERMSIG(status);
   } else {
-    ending.how = ChildEnding::How::Exited;
-    ending.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ending.code =
+        WEXITSTATUS(status);  // without WUNTRACED, a child that did not die of a signal exited
   }
   return ending;
 }

@@ -14,7 +14,6 @@ std::string WhyStatusFailed(const fs::path& path, const std::error_code& error) 
   if (error == std::errc::too_many_symbolic_link_levels) return "is in a symlink loop";
   if (error == std::errc::permission_denied) return "permission denied on a folder of its path";
   if (error == std::errc::not_a_directory) return "a part of its path is not a folder";
-  if (error == std::errc::no_such_file_or_directory) return "no such file";
   return error.message() + " (" + path.string() + ")";
 }
 
@@ -61,7 +60,9 @@ std::string ErrnoText(int error) { return std::generic_category().message(error)
 std::string WhyNotARegularFile(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
-  if (error && status.type() != fs::file_type::not_found) return WhyStatusFailed(path, error);
+  // A missing file is a status of its own (not_found), told from a dangling symlink below. The
+  // library gives a path through a file ("file/name") that status too, but the cause differs.
+  if (error && error != std::errc::no_such_file_or_directory) return WhyStatusFailed(path, error);
   return WhyNotRegular(path, status.type());
 }
 

@@ -1,0 +1,201 @@
+// The ELF reader meets files others wrote: a small built library cut short or with a header field
+// pointing past its end, and a 32-bit image damaged the same ways, is refused as damaged, never
+// read past its end; what is no little-endian ELF file is not read at all; the exported symbols
+// are the defined global ones that are visible, in both classes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "host/ElfImage.h"
+#include "host/HostToolPaths.h"
+#include "host/Program.h"
+#include "host/system/ElfFile.h"
+#include "host/system/ExportedSymbols.h"
+#include "host/system/LoadTimeCode.h"
+
+namespace {
+
+using aihost::ElfFile;
+
+std::string Content(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A 32-bit library as the readers see one: symbols of both tables, an init array reached through
+// a relocation, a dynamic section.
+std::string Library32() {
+  elfimage::Image image(false);
+  image.AddSymbols(".dynsym", ElfFile::kDynamicSymbols,
+                   {elfimage::Symbol{"IPCProcessMsg", 0x1040}});
+  image.AddSymbols(".symtab", ElfFile::kSymbolTable, {elfimage::Symbol{"IPCProcessMsg", 0x1040}});
+  image.Add(".init_array", ElfFile::kInitArray, image.Words({0}), 0x3000);
+  image.AddRelocations({{0x3000, 0x1040}});
+  image.AddDynamic({{ElfFile::kTagInit, 0x1040}});
+  return image.Bytes();
+}
+
+// Both readers of a file, in full.
+void ReadWhole(const std::string& path) {
+  aihost::ExportedSymbols(path);
+  aihost::ReadLoadTimeCode(path);
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(std::string&)> apply;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+// Each points one table past the end of the file (or cuts the file inside one).
+const Damage kDamages[] = {
+    {"CutAfterTheHeader", [](std::string& bytes) { bytes.resize(64); }},
+    {"CutInTheLastSectionHeader",
+     [](std::string& bytes) {
+       const elfimage::Fields fields(bytes);
+       bytes.resize(fields.SectionHeader(fields.NamesIndex()) + 10);
+     }},
+    {"SectionTableFarPastTheEnd",
+     [](std::string& bytes) { elfimage::Fields(bytes).SetSectionTable(bytes.size() + 4096); }},
+    {"SectionNamesPastTheEnd",
+     [](std::string& bytes) {
+       elfimage::Fields fields(bytes);
+       fields.SetSectionOffset(fields.NamesIndex(), bytes.size());
+     }},
+    {"SectionNamesWithoutTheirEnd",
+     [](std::string& bytes) {
+       elfimage::Fields fields(bytes);
+       const std::uint64_t end = bytes.size();
+       bytes += "unterminated";
+       fields.SetSectionOffset(fields.NamesIndex(), end);
+     }},
+    {"ExportsPastTheEnd",
+     [](std::string& bytes) {
+       elfimage::Fields fields(bytes);
+       fields.SetSectionOffset(fields.Find(ElfFile::kDynamicSymbols), bytes.size());
+     }},
+    {"ExportNamesInNoSection",
+     [](std::string& bytes) {
+       elfimage::Fields fields(bytes);
+       fields.SetSectionLink(fields.Find(ElfFile::kDynamicSymbols), 0xffff);
+     }},
+    {"ExportNamesPastTheEnd",
+     [](std::string& bytes) {
+       elfimage::Fields fields(bytes);
+       fields.SetSectionOffset(fields.Find(elfimage::kStrings), bytes.size());
+     }},
+    {"SymbolsPastTheEnd",
+     [](std::string& bytes) {
+       elfimage::Fields fields(bytes);
+       fields.SetSectionOffset(fields.Find(ElfFile::kSymbolTable), bytes.size());
+     }},
+    {"DynamicSectionPastTheEnd",
+     [](std::string& bytes) {
+       elfimage::Fields fields(bytes);
+       fields.SetSectionOffset(fields.Find(ElfFile::kDynamic), bytes.size());
+     }},
+    {"RelocationsPastTheEnd",
+     [](std::string& bytes) {
+       elfimage::Fields fields(bytes);
+       fields.SetSectionOffset(fields.Find(ElfFile::kRelocationsAddend), bytes.size());
+     }},
+    {"InitArrayPastTheEnd",
+     [](std::string& bytes) {
+       elfimage::Fields fields(bytes);
+       fields.SetSectionOffset(fields.Find(ElfFile::kInitArray), bytes.size());
+     }},
+};
+
+class DamagedElfFile : public testing::TestWithParam<std::tuple<Damage, bool>> {};
+
+TEST_P(DamagedElfFile, IsRefusedAsDamaged) {
+  const auto& [damage, wide] = GetParam();
+  std::string bytes = wide ? Content(FixturePlugin("no-entry-point")) : Library32();
+  ASSERT_GT(bytes.size(), 64u);
+  const ScratchFolder folder;
+  ASSERT_NO_THROW(ReadWhole(folder.Write("whole.so", bytes)));
+  const elfimage::Fields fields(bytes);
+  ASSERT_NE(fields.Find(ElfFile::kDynamicSymbols), 0u);
+  ASSERT_NE(fields.Find(ElfFile::kSymbolTable), 0u);
+  ASSERT_NE(fields.Find(ElfFile::kRelocationsAddend), 0u);
+  ASSERT_NE(fields.Find(ElfFile::kInitArray), 0u);
+  damage.apply(bytes);
+  const std::string damaged = folder.Write("damaged.so", bytes);
+  try {
+    ReadWhole(damaged);
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), damaged + ": damaged ELF tables");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DamagedElfFile,
+                         testing::Combine(testing::ValuesIn(kDamages), testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "64" : "32");
+                         });
+
+TEST(ElfFile, WhatIsNoLittleEndianElfFileIsNotRead) {
+  const std::string library = Library32();
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"shorter than a header", library.substr(0, 63)},
+      {"no ELF magic",
+       "\x7f"
+       "ELV" +
+           library.substr(4)},
+      {"an unknown class", library.substr(0, 4) + '\3' + library.substr(5)},
+      {"big-endian", library.substr(0, 5) + '\2' + library.substr(6)},
+  };
+  const ScratchFolder folder;
+  for (const auto& c : cases) {
+    const std::string path = folder.Write("file.so", c.bytes);
+    EXPECT_EQ(aihost::ExportedSymbols(path), std::nullopt) << c.name;
+    const auto report = aihost::ReadLoadTimeCode(path);
+    EXPECT_FALSE(report.read) << c.name;
+    EXPECT_EQ(report.whyNotRead,
+              "not a little-endian ELF file; its load-time code is not read here")
+        << c.name;
+  }
+  const std::string missing = folder.path() + "/missing.so";
+  try {
+    aihost::ExportedSymbols(missing);
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), missing + ": cannot be read");
+  }
+}
+
+TEST(ElfFile, ExportsAreTheDefinedGlobalSymbolsOthersSee) {
+  using elfimage::Symbol;
+  for (const bool wide : {false, true}) {
+    elfimage::Image image(wide);
+    image.AddSymbols(
+        ".dynsym", ElfFile::kDynamicSymbols,
+        {Symbol{"Global", 0x10}, Symbol{"Weak", 0x20, elfimage::kWeak},
+         Symbol{"Unique", 0x30, elfimage::kUnique, elfimage::kObject},
+         Symbol{"Protected", 0x40, elfimage::kGlobal, elfimage::kFunction, elfimage::kProtected},
+         Symbol{"Local", 0x50, elfimage::kLocal},
+         Symbol{"Hidden", 0x60, elfimage::kGlobal, elfimage::kFunction, elfimage::kHidden},
+         Symbol{"Internal", 0x70, elfimage::kGlobal, elfimage::kFunction, elfimage::kInternal},
+         Symbol{"Imported", 0, elfimage::kGlobal, elfimage::kFunction, elfimage::kDefault, 0}});
+    // Only the dynamic table counts.
+    image.AddSymbols(".symtab", ElfFile::kSymbolTable, {Symbol{"NotExported", 0x80}});
+    const ScratchFolder folder;
+    EXPECT_EQ(aihost::ExportedSymbols(folder.Write("exports.so", image.Bytes())),
+              (std::vector<std::string>{"Global", "Weak", "Unique", "Protected"}))
+        << (wide ? "64" : "32");
+  }
+}
+
+}  // namespace
