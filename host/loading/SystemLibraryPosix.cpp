@@ -14,7 +14,8 @@ void* Open(const std::filesystem::path& path, std::string& error) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
-    error = reason != nullptr ? reason : "unknown error";
+    // A failing dlopen always leaves its reason; the fallback only guards the null.
+    error = reason != nullptr ? reason : "unknown error";  // GCOVR_EXCL_BR_LINE
   }
   return handle;
 }

@@ -30,8 +30,9 @@ std::optional<std::string> StartForkedChild(const std::function<void(int pipeFd)
   }
   if (pid == 0) {
     close(fds[0]);
-    child(fds[1]);
-    _exit(127);  // a child that returns has nothing to report
+    // Counted in the child, which ends with _exit before a coverage build writes its counters.
+    child(fds[1]);  // GCOVR_EXCL_BR_LINE
+    _exit(127);     // a child that returns has nothing to report
   }
   close(fds[1]);
   started = {pid, fds[0]};
@@ -96,11 +97,13 @@ bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline,
     if (left.count() <= 0) return false;
     pollfd poller{fd, POLLIN, 0};
     const int ready = poll(&poller, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
+    // A poll of one open descriptor fails only when a signal interrupts it.
+    if (ready < 0 && errno == EINTR) continue;  // GCOVR_EXCL_BR_LINE
     // A failing poll is treated like the deadline: the child is killed rather than waited for.
     if (ready <= 0) return false;
     const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    // A pipe that poll found readable does not block, so no signal interrupts the read.
+    if (n < 0 && errno == EINTR) continue;  // GCOVR_EXCL_BR_LINE
     if (n <= 0) return true;
     received.append(buffer, static_cast<std::size_t>(n));
   }

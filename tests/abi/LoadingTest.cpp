@@ -194,6 +194,16 @@ TEST_F(FreshLoadCopy, ThatFailsLeavesNothingBehind) {
     left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"libAI.so"});
 }
+
+#ifdef AI_NO_ENTRY_POINT_PLUGIN
+TEST_F(FreshLoadCopy, OfALibraryWithoutTheEntryPointLeavesNothingBehind) {
+  setenv("TMPDIR", temp_.c_str(), 1);
+  const std::string library = AI_NO_ENTRY_POINT_PLUGIN;
+  EXPECT_EQ(FreshLoadError(library),
+            library + ": no IPCProcessMsg exported (is this a plug-in of this protocol?)");
+  EXPECT_TRUE(std::filesystem::is_empty(temp_));
+}
+#endif
 #endif
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The ELF reader meets files others wrote: a small built library cut short or with a header field
-// pointing past its end, and a 32-bit image damaged the same ways, is refused as damaged, never
-// read past its end; what is no little-endian ELF file is not read at all; the exported symbols
-// are the defined global ones that are visible, in both classes.
+// The ELF reader meets files others wrote: a small built library cut short or with a table
+// pointing past its end, and images of both classes damaged the same ways, are refused as
+// damaged, never read past their end; what is no little-endian ELF file is not read at all; the
+// exported symbols are the defined global ones that others see, in both classes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +9,6 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "host/ElfImage.h"
@@ -28,10 +27,10 @@ std::string Content(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A 32-bit library as the readers see one: symbols of both tables, an init array reached through
-// a relocation, a dynamic section.
-std::string Library32() {
-  elfimage::Image image(false);
+// A library of either class as the readers see one: symbols of both tables, an init array reached
+// through a relocation, a dynamic section.
+std::string MadeLibrary(bool wide) {
+  elfimage::Image image(wide);
   image.AddSymbols(".dynsym", ElfFile::kDynamicSymbols,
                    {elfimage::Symbol{"IPCProcessMsg", 0x1040}});
   image.AddSymbols(".symtab", ElfFile::kSymbolTable, {elfimage::Symbol{"IPCProcessMsg", 0x1040}});
@@ -51,8 +50,6 @@ struct Damage {
   const char* name;
   std::function<void(std::string&)> apply;
 };
-
-void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 // Each points one table past the end of the file (or cuts the file inside one).
 const Damage kDamages[] = {
@@ -113,38 +110,41 @@ const Damage kDamages[] = {
      }},
 };
 
-class DamagedElfFile : public testing::TestWithParam<std::tuple<Damage, bool>> {};
-
-TEST_P(DamagedElfFile, IsRefusedAsDamaged) {
-  const auto& [damage, wide] = GetParam();
-  std::string bytes = wide ? Content(FixturePlugin("no-entry-point")) : Library32();
-  ASSERT_GT(bytes.size(), 64u);
+// The library this build made (of the build's class), and one made here of each class.
+TEST(ElfFile, DamagedTablesAreRefused) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } sources[] = {{"built", Content(FixturePlugin("no-entry-point"))},
+                 {"made, 32 bit", MadeLibrary(false)},
+                 {"made, 64 bit", MadeLibrary(true)}};
   const ScratchFolder folder;
-  ASSERT_NO_THROW(ReadWhole(folder.Write("whole.so", bytes)));
-  const elfimage::Fields fields(bytes);
-  ASSERT_NE(fields.Find(ElfFile::kDynamicSymbols), 0u);
-  ASSERT_NE(fields.Find(ElfFile::kSymbolTable), 0u);
-  ASSERT_NE(fields.Find(ElfFile::kRelocationsAddend), 0u);
-  ASSERT_NE(fields.Find(ElfFile::kInitArray), 0u);
-  damage.apply(bytes);
-  const std::string damaged = folder.Write("damaged.so", bytes);
-  try {
-    ReadWhole(damaged);
-    ADD_FAILURE() << "read";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()), damaged + ": damaged ELF tables");
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.name);
+    ASSERT_GT(source.bytes.size(), 64u);
+    ASSERT_NO_THROW(ReadWhole(folder.Write("whole.so", source.bytes)));
+    std::string whole = source.bytes;
+    const elfimage::Fields fields(whole);
+    for (const std::uint32_t type : {ElfFile::kDynamicSymbols, ElfFile::kSymbolTable,
+                                     ElfFile::kRelocationsAddend, ElfFile::kInitArray}) {
+      ASSERT_NE(fields.Find(type), 0u) << "no section of type " << type;
+    }
+    for (const Damage& damage : kDamages) {
+      std::string bytes = source.bytes;
+      damage.apply(bytes);
+      const std::string damaged = folder.Write("damaged.so", bytes);
+      try {
+        ReadWhole(damaged);
+        ADD_FAILURE() << damage.name << ": read";
+      } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), damaged + ": damaged ELF tables") << damage.name;
+      }
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, DamagedElfFile,
-                         testing::Combine(testing::ValuesIn(kDamages), testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "64" : "32");
-                         });
-
 TEST(ElfFile, WhatIsNoLittleEndianElfFileIsNotRead) {
-  const std::string library = Library32();
+  const std::string library = MadeLibrary(false);
   const struct {
     const char* name;
     std::string bytes;
@@ -192,9 +192,17 @@ TEST(ElfFile, ExportsAreTheDefinedGlobalSymbolsOthersSee) {
     // Only the dynamic table counts.
     image.AddSymbols(".symtab", ElfFile::kSymbolTable, {Symbol{"NotExported", 0x80}});
     const ScratchFolder folder;
-    EXPECT_EQ(aihost::ExportedSymbols(folder.Write("exports.so", image.Bytes())),
-              (std::vector<std::string>{"Global", "Weak", "Unique", "Protected"}))
+    std::string bytes = image.Bytes();
+    const std::vector<std::string> exports{"Global", "Weak", "Unique", "Protected"};
+    EXPECT_EQ(aihost::ExportedSymbols(folder.Write("exports.so", bytes)), exports)
         << (wide ? "64" : "32");
+    // The sections are found by their types: without their names (none, or an index past the
+    // table), the exports are the same.
+    for (const std::uint16_t names : {0, 0xfff0}) {
+      elfimage::Fields(bytes).SetNamesIndex(names);
+      EXPECT_EQ(aihost::ExportedSymbols(folder.Write("nameless.so", bytes)), exports)
+          << (wide ? "64" : "32") << " names " << names;
+    }
   }
 }
 

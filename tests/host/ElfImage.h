@@ -85,6 +85,7 @@ class Fields {
     Put(bytes_, SectionHeader(index) + layout_.link(), value, 4);
   }
   void SetSectionTable(std::uint64_t value) { Put(bytes_, layout_.sectionTable(), value, word()); }
+  void SetNamesIndex(std::uint16_t value) { Put(bytes_, layout_.namesIndex(), value, 2); }
   const Layout& layout() const { return layout_; }
 
  private:
@@ -148,11 +149,12 @@ class Image {
     Add(".rela.dyn", 4, Words(words));
   }
 
-  // (tag, value) entries and the end marker, in a SHT_DYNAMIC section.
-  void AddDynamic(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& entries) {
+  // (tag, value) entries and the end marker (unless left out), in a SHT_DYNAMIC section.
+  void AddDynamic(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& entries,
+                  bool endMarker = true) {
     std::vector<std::uint64_t> words;
     for (const auto& [tag, value] : entries) words.insert(words.end(), {tag, value});
-    words.insert(words.end(), {0, 0});
+    if (endMarker) words.insert(words.end(), {0, 0});
     Add(".dynamic", 6, Words(words));
   }
 

@@ -30,7 +30,8 @@ using aihost::ChildEnding;
 using aihost::RunForkedChild;
 using namespace std::chrono_literals;
 
-// A child ends with _exit, which drops a coverage build's counters; they are written first.
+// A child ends with _exit, which drops a coverage build's counters; they are written first. A
+// child that is killed or that returns writes them before.
 [[noreturn]] void EndChild(int code) {
 #ifdef AI_COVERAGE
   __gcov_dump();
@@ -60,7 +61,7 @@ TEST(ForkedChild, ReportsHowTheChildEndedAndWhatItWrote) {
     void (*child)(int fd);
     ChildEnding::How how;
     int code;
-    std::string received;
+    std::string received;  // "(any)": not compared
   } cases[] = {
       {"exit status",
        [](int fd) {
@@ -83,7 +84,7 @@ TEST(ForkedChild, ReportsHowTheChildEndedAndWhatItWrote) {
          EndChild(0);
        },
        ChildEnding::How::Exited, 0, large},
-      {"a child that returns", [](int) { EndChild(127); }, ChildEnding::How::Exited, 127, ""},
+      {"a child that returns", [](int) {}, ChildEnding::How::Exited, 127, ""},
       {"a hang",
        [](int fd) {
          WriteAll(fd, "started");
@@ -93,13 +94,24 @@ TEST(ForkedChild, ReportsHowTheChildEndedAndWhatItWrote) {
          for (;;) pause();
        },
        ChildEnding::How::TimedOut, 0, "started"},
+      // The deadline holds for a child that never stops writing, too.
+      {"endless output",
+       [](int fd) {
+#ifdef AI_COVERAGE
+         __gcov_dump();
+#endif
+         for (;;) WriteAll(fd, std::string(4096, 'y'));
+       },
+       ChildEnding::How::TimedOut, 0, "(any)"},
   };
   for (const auto& c : cases) {
     const std::size_t before = OpenDescriptors();
     const ChildEnding ending = RunForkedChild(c.child, 300ms);
     EXPECT_EQ(ending.how, c.how) << c.name;
     EXPECT_EQ(ending.code, c.code) << c.name;
-    EXPECT_EQ(ending.received, c.received) << c.name;
+    if (c.received != "(any)") {
+      EXPECT_EQ(ending.received, c.received) << c.name;
+    }
     EXPECT_EQ(ending.error, "") << c.name;
     EXPECT_EQ(OpenDescriptors(), before) << c.name;
   }

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "host/ElfImage.h"
@@ -107,19 +106,17 @@ std::vector<elfimage::Symbol> FunctionNames() {
           Symbol{"undefined", 0}};
 }
 
-struct Image {
+struct ImageCase {
   const char* name;
   std::function<void(elfimage::Image&)> build;
   std::vector<std::string> code;
   const char* whyNotRead = "";  // a part of it; empty: read
 };
 
-void PrintTo(const Image& image, std::ostream* out) { *out << image.name; }
-
 constexpr std::uint32_t kSymbols = aihost::ElfFile::kSymbolTable;
 constexpr std::uint32_t kDynamicSymbols = aihost::ElfFile::kDynamicSymbols;
 
-const Image kImages[] = {
+const ImageCase kImages[] = {
     {"NamedEntries",
      [](elfimage::Image& image) {
        image.Add(".init", elfimage::kProgramBits, "", 0x1000);
@@ -157,11 +154,13 @@ const Image kImages[] = {
      },
      {"a .init_array entry: (anonymous namespace)::CountLoad()",
       "a .init_array entry: code at 0x0 (no symbol names it)"}},
+    // The dynamic section ends where its size says, with or without its end marker.
     {"HooksOutsideTheToolchainsSections",
      [](elfimage::Image& image) {
        image.Add(".init", elfimage::kProgramBits, "", 0x1000);
        image.AddSymbols(".symtab", kSymbols, FunctionNames());
-       image.AddDynamic({{aihost::ElfFile::kTagInit, 0x1300}, {aihost::ElfFile::kTagFini, 0x1200}});
+       image.AddDynamic({{aihost::ElfFile::kTagInit, 0x1300}, {aihost::ElfFile::kTagFini, 0x1200}},
+                        false);
      },
      {"DT_INIT, a load hook set at link time: code outside the toolchain's .init section",
       "DT_FINI, a load hook set at link time: Hook::init()"}},
@@ -195,32 +194,27 @@ const Image kImages[] = {
      "stripped of its symbol table and built with a sanitizer"},
 };
 
-class LoadTimeCodeOfAnImage : public testing::TestWithParam<std::tuple<Image, bool>> {};
-
-TEST_P(LoadTimeCodeOfAnImage, NamesTheLibrarysOwnCodeOnly) {
-  const auto& [image, wide] = GetParam();
-  elfimage::Image built(wide);
-  image.build(built);
+TEST(LoadTimeCode, OfAnImageNamesTheLibrarysOwnCodeOnly) {
   const ScratchFolder folder;
-  const auto report = aihost::ReadLoadTimeCode(folder.Write("image.so", built.Bytes()));
-  std::vector<std::string> expected = image.code;
-  // A 32-bit word of all ones.
-  if (!wide) {
-    for (std::string& line : expected) {
-      const auto at = line.find("0xffffffffffffffff");
-      if (at != std::string::npos) line.replace(at, 18, "0xffffffff");
+  for (const ImageCase& image : kImages) {
+    for (const bool wide : {false, true}) {
+      SCOPED_TRACE(std::string(image.name) + (wide ? " (64 bit)" : " (32 bit)"));
+      elfimage::Image built(wide);
+      image.build(built);
+      const auto report = aihost::ReadLoadTimeCode(folder.Write("image.so", built.Bytes()));
+      std::vector<std::string> expected = image.code;
+      // A 32-bit word of all ones.
+      if (!wide) {
+        for (std::string& line : expected) {
+          const auto at = line.find("0xffffffffffffffff");
+          if (at != std::string::npos) line.replace(at, 18, "0xffffffff");
+        }
+      }
+      EXPECT_EQ(report.code, expected);
+      EXPECT_EQ(report.read, *image.whyNotRead == '\0');
+      EXPECT_NE(report.whyNotRead.find(image.whyNotRead), std::string::npos) << report.whyNotRead;
     }
   }
-  EXPECT_EQ(report.code, expected);
-  EXPECT_EQ(report.read, *image.whyNotRead == '\0');
-  EXPECT_NE(report.whyNotRead.find(image.whyNotRead), std::string::npos) << report.whyNotRead;
 }
-
-INSTANTIATE_TEST_SUITE_P(, LoadTimeCodeOfAnImage,
-                         testing::Combine(testing::ValuesIn(kImages), testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "64" : "32");
-                         });
 
 }  // namespace
