@@ -4,12 +4,11 @@
 // exit, and a child that cannot be started is reported with the reason and leaves no descriptor
 // open.
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -30,8 +29,8 @@ using aihost::ChildEnding;
 using aihost::RunForkedChild;
 using namespace std::chrono_literals;
 
-// A child ends with _exit, which drops a coverage build's counters; they are written first. A
-// child that is killed or that returns writes them before.
+// A child ends with _exit, which drops a coverage build's counters; they are written first. The
+// children that crash, hang or return add no count the others do not, and write none.
 [[noreturn]] void EndChild(int code) {
 #ifdef AI_COVERAGE
   __gcov_dump();
@@ -72,9 +71,6 @@ TEST(ForkedChild, ReportsHowTheChildEndedAndWhatItWrote) {
       {"a crash",
        [](int fd) {
          WriteAll(fd, "before");
-#ifdef AI_COVERAGE
-         __gcov_dump();
-#endif
          std::abort();
        },
        ChildEnding::How::Signalled, SIGABRT, "before"},
@@ -88,25 +84,21 @@ TEST(ForkedChild, ReportsHowTheChildEndedAndWhatItWrote) {
       {"a hang",
        [](int fd) {
          WriteAll(fd, "started");
-#ifdef AI_COVERAGE
-         __gcov_dump();
-#endif
          for (;;) pause();
        },
        ChildEnding::How::TimedOut, 0, "started"},
       // The deadline holds for a child that never stops writing, too.
       {"endless output",
        [](int fd) {
-#ifdef AI_COVERAGE
-         __gcov_dump();
-#endif
          for (;;) WriteAll(fd, std::string(4096, 'y'));
        },
        ChildEnding::How::TimedOut, 0, "(any)"},
   };
   for (const auto& c : cases) {
     const std::size_t before = OpenDescriptors();
-    const ChildEnding ending = RunForkedChild(c.child, 300ms);
+    // Long enough for any child that ends, short for the two that do not.
+    const auto timeout = c.how == ChildEnding::How::TimedOut ? 200ms : 10000ms;
+    const ChildEnding ending = RunForkedChild(c.child, timeout);
     EXPECT_EQ(ending.how, c.how) << c.name;
     EXPECT_EQ(ending.code, c.code) << c.name;
     if (c.received != "(any)") {
@@ -121,20 +113,15 @@ TEST(ForkedChild, ReportsHowTheChildEndedAndWhatItWrote) {
 void Ignore(int) {}
 
 // The host may get signals (a profiler's, a timer's) while it waits: an interrupted poll or wait
-// is resumed, not taken for a timeout or a lost child.
+// is resumed, not taken for a timeout or a lost child. A timer interrupts it every millisecond (a
+// child process inherits no timer).
 TEST(ForkedChild, SignalsToTheParentDoNotCutTheWaitShort) {
   struct sigaction action {};
   action.sa_handler = Ignore;
   struct sigaction previous {};
-  ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
-  const pthread_t waiting = pthread_self();
-  std::atomic<bool> done{false};
-  std::thread signaller([&] {
-    while (!done) {
-      pthread_kill(waiting, SIGUSR1);
-      std::this_thread::sleep_for(1ms);
-    }
-  });
+  ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
+  const itimerval everyMillisecond{{0, 1000}, {0, 1000}};
+  ASSERT_EQ(setitimer(ITIMER_REAL, &everyMillisecond, nullptr), 0);
   const ChildEnding ending = RunForkedChild(
       [](int fd) {
         std::this_thread::sleep_for(100ms);
@@ -144,9 +131,9 @@ TEST(ForkedChild, SignalsToTheParentDoNotCutTheWaitShort) {
         EndChild(5);
       },
       10s);
-  done = true;
-  signaller.join();
-  sigaction(SIGUSR1, &previous, nullptr);
+  const itimerval stopped{};
+  setitimer(ITIMER_REAL, &stopped, nullptr);
+  sigaction(SIGALRM, &previous, nullptr);
   EXPECT_EQ(ending.how, ChildEnding::How::Exited);
   EXPECT_EQ(ending.code, 5);
   EXPECT_EQ(ending.received, "late");
