@@ -54,8 +54,8 @@ ChildEnding WaitForChild(pid_t pid) {
     ending.how = ChildEnding::How::Signalled;
     ending.code = WTERMSIG(status);
   } else {
-    ending.code =
-        WEXITSTATUS(status);  // without WUNTRACED, a child that did not die of a signal exited
+    // Without WUNTRACED, a child that did not die of a signal exited.
+    ending.code = WEXITSTATUS(status);
   }
   return ending;
 }
