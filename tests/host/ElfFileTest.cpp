@@ -48,76 +48,65 @@ void ReadWhole(const std::string& path) {
 
 struct Damage {
   const char* name;
+  std::uint32_t section;  // the type of the section it damages; 0: the headers
   std::function<void(std::string&)> apply;
 };
 
-// Each points one table past the end of the file (or cuts the file inside one).
+// The first section of `type` starts where the file ends.
+std::function<void(std::string&)> PastTheEnd(std::uint32_t type) {
+  return [type](std::string& bytes) {
+    elfimage::Fields fields(bytes);
+    fields.SetSectionOffset(fields.Find(type), bytes.size());
+  };
+}
+
+// Each cuts the file inside a table or points one past its end.
 const Damage kDamages[] = {
-    {"CutAfterTheHeader", [](std::string& bytes) { bytes.resize(64); }},
-    {"CutInTheLastSectionHeader",
+    {"CutAfterTheHeader", 0, [](std::string& bytes) { bytes.resize(64); }},
+    {"CutInTheLastSectionHeader", 0,
      [](std::string& bytes) {
        const elfimage::Fields fields(bytes);
        bytes.resize(fields.SectionHeader(fields.NamesIndex()) + 10);
      }},
-    {"SectionTableFarPastTheEnd",
+    {"SectionTableFarPastTheEnd", 0,
      [](std::string& bytes) { elfimage::Fields(bytes).SetSectionTable(bytes.size() + 4096); }},
-    {"SectionNamesPastTheEnd",
+    {"SectionNamesPastTheEnd", 0,
      [](std::string& bytes) {
        elfimage::Fields fields(bytes);
        fields.SetSectionOffset(fields.NamesIndex(), bytes.size());
      }},
-    {"SectionNamesWithoutTheirEnd",
+    {"SectionNamesWithoutTheirEnd", 0,
      [](std::string& bytes) {
        elfimage::Fields fields(bytes);
        const std::uint64_t end = bytes.size();
        bytes += "unterminated";
        fields.SetSectionOffset(fields.NamesIndex(), end);
      }},
-    {"ExportsPastTheEnd",
-     [](std::string& bytes) {
-       elfimage::Fields fields(bytes);
-       fields.SetSectionOffset(fields.Find(ElfFile::kDynamicSymbols), bytes.size());
-     }},
-    {"ExportNamesInNoSection",
+    {"ExportsPastTheEnd", ElfFile::kDynamicSymbols, PastTheEnd(ElfFile::kDynamicSymbols)},
+    {"ExportNamesInNoSection", ElfFile::kDynamicSymbols,
      [](std::string& bytes) {
        elfimage::Fields fields(bytes);
        fields.SetSectionLink(fields.Find(ElfFile::kDynamicSymbols), 0xffff);
      }},
-    {"ExportNamesPastTheEnd",
-     [](std::string& bytes) {
-       elfimage::Fields fields(bytes);
-       fields.SetSectionOffset(fields.Find(elfimage::kStrings), bytes.size());
-     }},
-    {"SymbolsPastTheEnd",
-     [](std::string& bytes) {
-       elfimage::Fields fields(bytes);
-       fields.SetSectionOffset(fields.Find(ElfFile::kSymbolTable), bytes.size());
-     }},
-    {"DynamicSectionPastTheEnd",
-     [](std::string& bytes) {
-       elfimage::Fields fields(bytes);
-       fields.SetSectionOffset(fields.Find(ElfFile::kDynamic), bytes.size());
-     }},
-    {"RelocationsPastTheEnd",
-     [](std::string& bytes) {
-       elfimage::Fields fields(bytes);
-       fields.SetSectionOffset(fields.Find(ElfFile::kRelocationsAddend), bytes.size());
-     }},
-    {"InitArrayPastTheEnd",
-     [](std::string& bytes) {
-       elfimage::Fields fields(bytes);
-       fields.SetSectionOffset(fields.Find(ElfFile::kInitArray), bytes.size());
-     }},
+    // The first string table is the exports' names.
+    {"ExportNamesPastTheEnd", elfimage::kStrings, PastTheEnd(elfimage::kStrings)},
+    {"SymbolsPastTheEnd", ElfFile::kSymbolTable, PastTheEnd(ElfFile::kSymbolTable)},
+    {"DynamicSectionPastTheEnd", ElfFile::kDynamic, PastTheEnd(ElfFile::kDynamic)},
+    {"RelocationsPastTheEnd", ElfFile::kRelocationsAddend, PastTheEnd(ElfFile::kRelocationsAddend)},
+    {"InitArrayPastTheEnd", ElfFile::kInitArray, PastTheEnd(ElfFile::kInitArray)},
 };
 
-// The library this build made (of the build's class), and one made here of each class.
+// The library this build made (of the build's class; a 32-bit build's has relocations without
+// addends, so that damage is skipped there), and one made here of each class, which has every
+// table.
 TEST(ElfFile, DamagedTablesAreRefused) {
   const struct {
     const char* name;
+    bool made;
     std::string bytes;
-  } sources[] = {{"built", Content(FixturePlugin("no-entry-point"))},
-                 {"made, 32 bit", MadeLibrary(false)},
-                 {"made, 64 bit", MadeLibrary(true)}};
+  } sources[] = {{"built", false, Content(FixturePlugin("no-entry-point"))},
+                 {"made, 32 bit", true, MadeLibrary(false)},
+                 {"made, 64 bit", true, MadeLibrary(true)}};
   const ScratchFolder folder;
   for (const auto& source : sources) {
     SCOPED_TRACE(source.name);
@@ -125,11 +114,12 @@ TEST(ElfFile, DamagedTablesAreRefused) {
     ASSERT_NO_THROW(ReadWhole(folder.Write("whole.so", source.bytes)));
     std::string whole = source.bytes;
     const elfimage::Fields fields(whole);
-    for (const std::uint32_t type : {ElfFile::kDynamicSymbols, ElfFile::kSymbolTable,
-                                     ElfFile::kRelocationsAddend, ElfFile::kInitArray}) {
-      ASSERT_NE(fields.Find(type), 0u) << "no section of type " << type;
-    }
     for (const Damage& damage : kDamages) {
+      if (damage.section != 0 && fields.Find(damage.section) == 0) {
+        EXPECT_FALSE(source.made) << damage.name;
+        EXPECT_EQ(damage.section, ElfFile::kRelocationsAddend) << damage.name;
+        continue;
+      }
       std::string bytes = source.bytes;
       damage.apply(bytes);
       const std::string damaged = folder.Write("damaged.so", bytes);
