@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/system/ForkedChild.h"
+#include "host/trace/TraceValue.h"
 
 namespace aihost {
 namespace {
@@ -70,9 +71,10 @@ CheckVerdict OutcomeOf(const ChildEnding& ending, std::chrono::milliseconds time
   switch (ending.how) {
     case ChildEnding::How::NotStarted: return {CheckResult::Fail, ending.error};
     case ChildEnding::How::TimedOut:
-      return {CheckResult::Timeout, "no result under valgrind within " +
-                                        std::to_string(timeout.count() / 1000) +
-                                        " s; the process was killed"};
+      return {CheckResult::Timeout,
+              "no result under valgrind within " +
+                  ShortestDouble(static_cast<double>(timeout.count()) / 1000.0) +
+                  " s; the process was killed"};
     case ChildEnding::How::Signalled:
       return {CheckResult::Crash, "killed by signal " + std::to_string(ending.code) +
                                       " under valgrind (its report is on standard error)"};

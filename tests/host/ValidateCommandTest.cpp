@@ -2,7 +2,9 @@
 // that catches its fault, and the selection, listing and JSON output behave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -364,6 +366,75 @@ TEST(ValidateCommand, MemcheckRunsEachCheckOnceMoreUnderValgrind) {
             std::string::npos)
       << clean.out;
   EXPECT_NE(clean.out.find(R"("passed":2,)"), std::string::npos) << clean.out;
+}
+
+// Each way the run under valgrind can end, told by a stand-in for valgrind on PATH: what the
+// check said (its detail, not the rerun line), valgrind failing to start, a crash, a hang past
+// 50 times the check timeout, no result at all, and no valgrind installed.
+TEST(ValidateCommand, MemcheckTellsHowTheRunUnderValgrindEnded) {
+  const std::string plugin = FixturePlugin("answers-refused-text");
+  const std::string check = "no-answer-after-refused-text";
+  const std::string rerun = "         to rerun: valgrind ai-host validate " + plugin +
+                            " --include " + check + " --seed 5 --in-process";
+  const struct {
+    const char* name;
+    const char* script;               // the stand-in's body; null: no valgrind on PATH
+    std::vector<std::string> report;  // the lines after the memcheck heading, the tally left out
+  } cases[] = {
+      // Runs the command valgrind is given, past its own five options.
+      {"passes-through", "shift 5; exec \"$@\"", {"FAIL     " + check, "DETAIL", rerun}},
+      {"cannot-start",
+       "exit 127",
+       {"FAIL     " + check, "         valgrind could not be started", rerun}},
+      {"crashes",
+       "kill -SEGV $$",
+       {"CRASH    " + check,
+        "         killed by signal 11 under valgrind (its report is on standard error)", rerun}},
+      {"hangs",
+       "exec /bin/sleep 60",
+       {"TIMEOUT  " + check,
+        "         no result under valgrind within 0.5 s; the process was killed", rerun}},
+      {"says-nothing",
+       "exit 0",
+       {"FAIL     " + check, "         the run under valgrind printed no result", rerun}},
+      {"missing", nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    if (c.script != nullptr) {
+      const std::string valgrind =
+          folder.Write("valgrind", std::string("#!/bin/sh\n") + c.script + "\n");
+      std::filesystem::permissions(valgrind, std::filesystem::perms::owner_all);
+    }
+    ProgramSetting setting;
+    // The empty entry is the working folder, which holds no valgrind either.
+    setting.environment = {"PATH=" + folder.path() + "::"};
+    // In this process, so that only the run under valgrind has the short timeout (0.5 s there).
+    const ProgramResult result = RunAiHost({"validate", plugin, "--include", check, "--seed", "5",
+                                            "--memcheck", "--in-process", "--timeout", "0.01"},
+                                           setting);
+    EXPECT_EQ(result.exitStatus, 1) << c.name << "\n" << result.out << result.err;
+    auto lines = result.OutLines();
+    ASSERT_GE(lines.size(), 4u) << c.name << "\n" << result.out;
+    const std::string detail = lines[2];  // the check's own, in this process
+    EXPECT_EQ(lines.back().rfind("FAILURE: ", 0), 0u) << c.name << "\n" << result.out;
+    const std::string heading = "once more under valgrind's memcheck, each check alone:";
+    const auto memcheck = std::find(lines.begin(), lines.end(), heading);
+    if (c.script == nullptr) {
+      EXPECT_EQ(memcheck, lines.end()) << result.out;
+      EXPECT_EQ(result.err,
+                "ai-host: --memcheck: valgrind is not installed, so the checks ran once\n");
+      continue;
+    }
+    ASSERT_NE(memcheck, lines.end()) << c.name << "\n" << result.out;
+    // Each line begins as expected: the result line goes on with the check's description.
+    const std::vector<std::string> report(memcheck + 1, lines.end() - 1);
+    ASSERT_EQ(report.size(), c.report.size()) << c.name << "\n" << result.out;
+    for (std::size_t i = 0; i < report.size(); ++i) {
+      const std::string& expected = c.report[i] == "DETAIL" ? detail : c.report[i];
+      EXPECT_EQ(report[i].substr(0, expected.size()), expected) << c.name << "\n" << result.out;
+    }
+  }
 }
 
 TEST(ValidateCommand, RandomisedFailuresNameTheSeed) {
