@@ -91,6 +91,32 @@ TEST_F(TestCommand, TellsAMissAnErrorAndAPassApart) {
   EXPECT_TRUE(Has(xml, "<error message=\"ERROR " + folder_.path() + "/throws.toml")) << xml;
 }
 
+// A scenario file may be named with what XML must escape, and with bytes XML 1.0 cannot hold at
+// all (shown as '?'), in the testcase's name and in the message and text of its error alike.
+TEST_F(TestCommand, TheJUnitReportEscapesNamesAndMessages) {
+  const std::string scenario = "plugin = \"turn-once\"\n[[cycle]]\nsend = [\"plan\"]\nstatus = 3\n";
+  const std::string odd = "a\x01\x7f\t\rb &<\"q'>";
+  folder_.Write(odd + ".toml", scenario);
+  folder_.Write(odd + " broken.toml", "[[cycle]\n");
+  const std::string junit = folder_.path() + "/out.xml";
+  const ProgramResult result = RunAiHost({"test", folder_.path(), "--junit", junit});
+  EXPECT_EQ(result.exitStatus, 1) << result.out;
+  EXPECT_TRUE(Has(result.out, "2 scenarios: 1 passed, 0 missed an expectation, 1 error\n"))
+      << result.out;
+
+  const std::string xml = ReadAll(junit);
+  const std::string name = folder_.path() + "/a??\t\rb &amp;&lt;&quot;q'&gt;";
+  EXPECT_TRUE(Has(xml, "tests=\"2\" failures=\"0\" errors=\"1\"")) << xml;
+  EXPECT_TRUE(Has(xml, "<testcase classname=\"ai-host test\" name=\"" + name + ".toml\" time=\""))
+      << xml;
+  EXPECT_TRUE(
+      Has(xml, "<error message=\"ERROR " + name + " broken.toml: " + name + " broken.toml:1:"))
+      << xml;
+  EXPECT_TRUE(Has(xml, "\">ERROR " + name + " broken.toml: ")) << xml;
+  EXPECT_EQ(xml.find_first_of("\x01\x7f"), std::string::npos) << xml;
+  EXPECT_FALSE(Has(xml, "&<")) << xml;
+}
+
 TEST_F(TestCommand, UpdateApprovesWhatCameAndKeepsTheFile) {
   const std::string scenario = folder_.Write(
       "s.toml",
@@ -110,6 +136,50 @@ TEST_F(TestCommand, UpdateApprovesWhatCameAndKeepsTheFile) {
             "[[cycle]]\nsend = [\"world\"]\nexpect_no_edit_text = true\n"
             "expect_plan = 'Kick(\"1\"), LSTest(\"start\", \"100.0\")'\n");
   EXPECT_EQ(RunAiHost({"test", scenario}).exitStatus, 0);
+}
+
+// What a scenario's own line says when it states nothing, names a library that is not there,
+// or is approved with nothing to change or with no way to write it; the file stays as it was.
+TEST_F(TestCommand, SaysWhatBecameOfEachScenarioAndLeavesItAsItWas) {
+  const std::string cycle = "[[cycle]]\nsend = [\"plan\"]\nstatus = 3\n";
+  const std::string met = "plugin = \"turn-once\"\n" + cycle +
+                          "expect_edit_text = 'insert -1 Turn(\"75.0\")'\n"
+                          "expect_plan = 'Turn(\"75.0\")'\nexpect_log = [\"Planning action ~!\"]\n";
+  const std::string missed = "plugin = \"turn-once\"\n" + cycle + "expect_plan = 'Kick(\"1\")'\n";
+  const struct {
+    const char* name;
+    std::string content;
+    bool update;
+    bool updateFolderInTheWay;  // where --update writes the new text before it renames it over
+    int exitStatus;
+    std::string line;  // @ for the scenario's path
+    const char* summary;
+  } rows[] = {
+      {"no expectations", "plugin = \"turn-once\"\n" + cycle, false, false, 0,
+       "PASS @: 1 cycle, no expectations stated (it ran to its end)", "1 passed, 0 missed"},
+      {"no such plug-in", "plugin = \"/no/such/libAI.so\"\n" + cycle, false, false, 1,
+       "ERROR @: /no/such/libAI.so: no such file; build the plug-in, or name another",
+       "0 passed, 0 missed an expectation, 1 error\n"},
+      {"update, all met", met, true, false, 0, "PASS @: every expectation already states what came",
+       "1 passed, 0 missed"},
+      {"update cannot write", missed, true, true, 1,
+       "ERROR @: --update: cannot write the file; check its permissions",
+       "0 passed, 0 missed an expectation, 1 error\n"},
+  };
+  for (const auto& row : rows) {
+    ScratchFolder folder;
+    const std::string scenario = folder.Write("s.toml", row.content);
+    if (row.updateFolderInTheWay) folder.Write("s.toml.update/in-the-way", "");
+    std::vector<std::string> arguments = {"test", scenario};
+    if (row.update) arguments.push_back("--update");
+    const ProgramResult result = RunAiHost(arguments);
+    EXPECT_EQ(result.exitStatus, row.exitStatus) << row.name << "\n" << result.out << result.err;
+    std::string line = row.line;
+    line.replace(line.find('@'), 1, scenario);
+    EXPECT_EQ(result.out.rfind(line + "\n1 scenario: " + row.summary, 0), 0u) << row.name << "\n"
+                                                                              << result.out;
+    EXPECT_EQ(ReadAll(scenario), row.content) << row.name;
+  }
 }
 
 TEST_F(TestCommand, RefusesWhatIsNoScenario) {
