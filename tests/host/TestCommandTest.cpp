@@ -2,6 +2,10 @@
 // miss, error) is told apart on screen and in the JUnit XML, and --update approves what came.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +28,24 @@ std::string ReadAll(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Kills each process whose command line has `words` in a row, as the system's memory killer or a
+// user would; tells whether there was one.
+bool KillEachProcessWith(const std::vector<std::string>& words) {
+  std::string wanted = "\n";
+  for (const std::string& word : words) wanted += word + "\n";
+  bool found = false;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string command = ReadAll(entry.path().string() + "/cmdline");
+    std::replace(command.begin(), command.end(), '\0', '\n');
+    if (("\n" + command).find(wanted) == std::string::npos) continue;
+    found = kill(std::stoi(pid), SIGKILL) == 0 || found;
+  }
+  return found;
 }
 
 class TestCommand : public testing::Test {
@@ -115,6 +137,30 @@ TEST_F(TestCommand, TheJUnitReportEscapesNamesAndMessages) {
   EXPECT_TRUE(Has(xml, "\">ERROR " + name + " broken.toml: ")) << xml;
   EXPECT_EQ(xml.find_first_of("\x01\x7f"), std::string::npos) << xml;
   EXPECT_FALSE(Has(xml, "&<")) << xml;
+}
+
+// A scenario whose process is killed from outside (here while its plug-in hangs as it starts) is
+// an error naming the signal; the others play on.
+TEST_F(TestCommand, AScenarioKilledFromOutsideIsAnError) {
+  const std::string hangs =
+      folder_.Write("hangs.toml", "plugin = \"" + FixturePlugin("hangs-in-init") +
+                                      "\"\n[[cycle]]\nsend = [\"plan\"]\n");
+  const std::string passes =
+      folder_.Write("passes.toml", "plugin = \"turn-once\"\n[[cycle]]\nsend = [\"plan\"]\n");
+  const std::string junit = folder_.path() + "/out.xml";
+  ProgramSetting setting;
+  // The child that plays it (not ai-host itself, which names it too); then no signal to ai-host.
+  setting.signalWhen = [&] { return KillEachProcessWith({"test", "--one", hangs}); };
+  setting.signal = 0;
+  const ProgramResult result =
+      RunAiHost({"test", hangs, passes, "--junit", junit, "--jobs", "2"}, setting);
+  EXPECT_EQ(result.exitStatus, 1) << result.out << result.err;
+  EXPECT_EQ(result.out.rfind("ERROR " + hangs + ": ended by signal 9\n", 0), 0u) << result.out;
+  EXPECT_TRUE(Has(result.out, "\nPASS " + passes + ": ")) << result.out;
+  EXPECT_TRUE(Has(result.out, "2 scenarios: 1 passed, 0 missed an expectation, 1 error\n"))
+      << result.out;
+  EXPECT_TRUE(Has(ReadAll(junit), "<error message=\"ERROR " + hangs + ": ended by signal 9\">"))
+      << ReadAll(junit);
 }
 
 TEST_F(TestCommand, UpdateApprovesWhatCameAndKeepsTheFile) {
