@@ -36,11 +36,20 @@ std::vector<std::string> Command(const std::string& valgrind, const std::string&
           "--in-process"};
 }
 
+#ifdef AI_COVERAGE
+extern "C" void __gcov_dump(void);  // libgcov's, linked in by --coverage
+#endif
+
 [[noreturn]] void Exec(const std::vector<std::string>& command, int outputFd) {
   dup2(outputFd, STDOUT_FILENO);
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+#ifdef AI_COVERAGE
+  // In a coverage build, the counters of this forked child, which the program it turns into
+  // would never write.
+  __gcov_dump();
+#endif
   execv(argv[0], argv.data());
   _exit(127);
 }
