@@ -85,6 +85,10 @@ ProgramResult RunAiHost(const std::vector<std::string>& arguments, const Program
     dup2(err[1], STDERR_FILENO);
     close(out[0]);
     close(err[0]);
+    if (setting.openFilesLimit >= 0) {
+      for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
+      Limit(RLIMIT_NOFILE, setting.openFilesLimit);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -163,6 +163,20 @@ TEST_F(TestCommand, AScenarioKilledFromOutsideIsAnError) {
       << ReadAll(junit);
 }
 
+// With no file descriptor left for the pipe to a scenario's child, that scenario is an error
+// saying so, not a crash or a hang. One descriptor is free: enough to start, not for a pipe.
+TEST_F(TestCommand, AScenarioThatCannotBeStartedIsAnError) {
+  const std::string scenario =
+      folder_.Write("s.toml", "plugin = \"turn-once\"\n[[cycle]]\nsend = [\"plan\"]\n");
+  ProgramSetting setting;
+  setting.openFilesLimit = 4;
+  const ProgramResult result = RunAiHost({"test", scenario}, setting);
+  EXPECT_EQ(result.exitStatus, 1) << result.err;
+  EXPECT_EQ(result.out, "ERROR " + scenario +
+                            ": cannot make a pipe: Too many open files\n1 scenario: 0 passed, 0 "
+                            "missed an expectation, 1 error\n");
+}
+
 TEST_F(TestCommand, UpdateApprovesWhatCameAndKeepsTheFile) {
   const std::string scenario = folder_.Write(
       "s.toml",
