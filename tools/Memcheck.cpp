@@ -47,11 +47,11 @@ extern "C" void __gcov_dump(void);  // libgcov's, linked in by --coverage
   argv.push_back(nullptr);
 #ifdef AI_COVERAGE
   // In a coverage build, the counters of this forked child, which the program it turns into
-  // would never write.
-  __gcov_dump();
+  // would never write; what runs after them cannot be counted.
+  __gcov_dump();  // GCOVR_EXCL_START
 #endif
   execv(argv[0], argv.data());
-  _exit(127);
+  _exit(127);  // GCOVR_EXCL_STOP
 }
 
 // The check's line of the report ("FAIL     name ...") and the detail below it.
