@@ -177,6 +177,38 @@ TEST_F(TestCommand, AScenarioThatCannotBeStartedIsAnError) {
                             "missed an expectation, 1 error\n");
 }
 
+// When the verdicts cannot be put in place at the end (here a folder took the file's path while
+// a scenario hung), the run fails saying so, and the temporary file beside it is gone.
+TEST_F(TestCommand, AJUnitFileThatCannotBePutInPlaceFailsTheRun) {
+  const std::string hangs =
+      folder_.Write("hangs.toml", "plugin = \"" + FixturePlugin("hangs-in-init") +
+                                      "\"\n[[cycle]]\nsend = [\"plan\"]\n");
+  const std::string junit = folder_.path() + "/out.xml";
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ProgramSetting setting;
+  setting.signalWhen = [&] {
+    if (entries().size() < 2) return false;  // the temporary file is not there yet
+    folder_.Write("out.xml/in-the-way", "");
+    return KillEachProcessWith({"test", "--one", hangs});
+  };
+  setting.signal = 0;
+  const ProgramResult result = RunAiHost({"test", hangs, "--junit", junit}, setting);
+  EXPECT_EQ(result.exitStatus, 1) << result.out << result.err;
+  const std::string prefix = "ai-host: --junit " + junit + ": cannot put the page in place: ";
+  const std::string suffix = "; an earlier file there is left as it was\n";
+  EXPECT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
+  EXPECT_EQ(result.err.substr(result.err.size() - std::min(result.err.size(), suffix.size())),
+            suffix)
+      << result.err;
+  EXPECT_EQ(entries(), (std::vector<std::string>{"hangs.toml", "out.xml"}));
+}
+
 TEST_F(TestCommand, UpdateApprovesWhatCameAndKeepsTheFile) {
   const std::string scenario = folder_.Write(
       "s.toml",
