@@ -1,5 +1,9 @@
 // `ai-host validate` end to end: the built plug-ins pass, each known-bad plug-in fails the check
 // that catches its fault, and the selection, listing and JSON output behave.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -372,6 +376,9 @@ TEST(ValidateCommand, MemcheckRunsEachCheckOnceMoreUnderValgrind) {
 // check said (its detail, not the rerun line), valgrind failing to start, a crash, a hang past
 // 50 times the check timeout, no result at all, and no valgrind installed.
 TEST(ValidateCommand, MemcheckTellsHowTheRunUnderValgrindEnded) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "ai-host is built with a sanitizer, which --memcheck refuses";
+#endif
   const std::string plugin = FixturePlugin("answers-refused-text");
   const std::string check = "no-answer-after-refused-text";
   const std::string rerun = "         to rerun: valgrind ai-host validate " + plugin +
@@ -435,6 +442,48 @@ TEST(ValidateCommand, MemcheckTellsHowTheRunUnderValgrindEnded) {
       EXPECT_EQ(report[i].substr(0, expected.size()), expected) << c.name << "\n" << result.out;
     }
   }
+}
+
+// When the page cannot be put in place at the end (here a folder took its path while the run
+// under valgrind waited), the run fails saying so, and the temporary file beside it is gone.
+TEST(ValidateCommand, AReportThatCannotBePutInPlaceFailsTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "ai-host is built with a sanitizer, which --memcheck refuses";
+#endif
+  ScratchFolder folder;
+  const std::string go = folder.path() + "/go";
+  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+  // The stand-in for valgrind waits until it is told to go on, then prints nothing.
+  const std::string valgrind = folder.Write("valgrind", "#!/bin/sh\nread line < " + go + "\n");
+  std::filesystem::permissions(valgrind, std::filesystem::perms::owner_all);
+  const std::string page = folder.path() + "/v.html";
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ProgramSetting setting;
+  setting.environment = {"PATH=" + folder.path()};
+  setting.signalWhen = [&] {
+    if (entries().size() < 3) return false;  // the temporary page is not there yet
+    folder.Write("v.html/in-the-way", "");
+    const int fd = open(go.c_str(), O_WRONLY | O_NONBLOCK);  // fails until the stand-in reads it
+    return fd >= 0 && write(fd, "\n", 1) == 1 && close(fd) == 0;
+  };
+  setting.signal = 0;
+  const ProgramResult result = RunAiHost({"validate", FixturePlugin("faultless"), "--include",
+                                          "init-replies-three", "--memcheck", "--report", page},
+                                         setting);
+  EXPECT_EQ(result.exitStatus, 1) << result.out << result.err;
+  const std::string prefix = "ai-host: --report " + page + ": cannot put the page in place: ";
+  const std::string suffix = "; an earlier page there is left as it was\n";
+  EXPECT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
+  EXPECT_EQ(result.err.substr(result.err.size() - std::min(result.err.size(), suffix.size())),
+            suffix)
+      << result.err;
+  EXPECT_EQ(entries(), (std::vector<std::string>{"go", "v.html", "valgrind"}));
 }
 
 TEST(ValidateCommand, RandomisedFailuresNameTheSeed) {
