@@ -81,6 +81,7 @@ TEST_F(TestCommand, TellsAMissAnErrorAndAPassApart) {
                 "plugin = \"" + FixturePlugin("throws") + "\"\n[[cycle]]\nsend = [\"plan\"]\n");
   folder_.Write("broken.toml", "[[cycle]\n");
   folder_.Write("notes.txt", "not a scenario: left out of the folder's scenarios\n");
+  folder_.Write("a-folder.toml/inside.toml", "[[cycle]]\n");  // a folder, left out too
   const std::string junit = folder_.path() + "/out.xml";
   const ProgramResult result = RunAiHost({"test", folder_.path(), "--junit", junit});
   EXPECT_EQ(result.exitStatus, 1);
