@@ -167,6 +167,9 @@ TEST_F(TestCommand, AScenarioKilledFromOutsideIsAnError) {
 // With no file descriptor left for the pipe to a scenario's child, that scenario is an error
 // saying so, not a crash or a hang. One descriptor is free: enough to start, not for a pipe.
 TEST_F(TestCommand, AScenarioThatCannotBeStartedIsAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime in ai-host needs a descriptor of its own";
+#endif
   const std::string scenario =
       folder_.Write("s.toml", "plugin = \"turn-once\"\n[[cycle]]\nsend = [\"plan\"]\n");
   ProgramSetting setting;
