@@ -66,17 +66,22 @@ TEST_F(CompareCommand, ShowsTheFirstCycleWhereTwoStepsPartAndHowManyDo) {
       << html.str();
 }
 
-// A side that failed in the cycle shows how far it came; one that failed before it, why it
-// never got there, while the other's calls are all its own.
+// A side that failed in the cycle shows how far it came and why it ended; one that failed before
+// it, why it never got there, while the other's calls are all its own. A side that ends the cycle
+// with an empty plan but no failure shows no end.
 TEST_F(CompareCommand, ASideThatFailsIsShownWithWhy) {
   const struct {
-    const char* plugin;
+    const char* a;
+    const char* b;
     std::vector<std::string> lines;
   } cases[] = {
       {"throws",
+       "lstest-on-status",
        {"      ended: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_PLAN in "
-        "cycle 1): planning failed; a plug-in must stop every failure at its entry point"}},
+        "cycle 1): planning failed; a plug-in must stop every failure at its entry point",
+        "    ! IPC_MSG_GET_STATUS(status=0) -> status=unwritten"}},
       {"throws-non-standard",
+       "lstest-once",
        {"      not reached: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_INIT "
         "at the start); a plug-in must stop every failure at its entry point",
         "    ! IPC_MSG_GET_PLAN_TEXT(flag=0, text=set)"}},
@@ -84,11 +89,12 @@ TEST_F(CompareCommand, ASideThatFailsIsShownWithWhy) {
   ScratchFolder folder;
   const std::string scenario = folder.Write("s.toml", "[[cycle]]\nsend = ['plan']\n");
   for (const auto& c : cases) {
-    const ProgramResult result = RunAiHost(
-        {"compare", scenario, "--plugin", FixturePlugin(c.plugin), "--plugin", "lstest-once"});
+    const ProgramResult result =
+        RunAiHost({"compare", scenario, "--plugin", FixturePlugin(c.a), "--plugin", c.b});
     EXPECT_EQ(result.exitStatus, 1) << result.err;
     EXPECT_EQ(result.out.rfind("first difference: cycle 1 (line 1)\n", 0), 0u) << result.out;
     for (const std::string& line : c.lines) EXPECT_TRUE(Has(result.out, line + "\n")) << result.out;
+    EXPECT_EQ(result.out.find("ended: "), result.out.rfind("ended: ")) << result.out;
   }
 }
 

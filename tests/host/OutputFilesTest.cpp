@@ -209,6 +209,8 @@ TEST(ReportPage, AnUnwritablePathNamesItsCauseBeforeTheRun) {
   ScratchFolder folder;
   const std::string file = folder.Write("file.txt", "");
   fs::create_symlink("loop", folder.path() + "/loop");
+  fs::create_directory(folder.path() + "/pages");
+  fs::create_symlink("pages", folder.path() + "/to-a-folder");
   const struct {
     std::string path;
     std::string cause;
@@ -216,6 +218,7 @@ TEST(ReportPage, AnUnwritablePathNamesItsCauseBeforeTheRun) {
       {folder.path() + "/no-such-folder/r.html",
        "its folder " + folder.path() + "/no-such-folder does not exist"},
       {folder.path(), "is a folder"},
+      {folder.path() + "/to-a-folder", "is a folder"},  // a link is followed
       {file + "/r.html", file + " is not a folder"},
       {"/dev/full", "is a device, not a regular file"},
       {folder.path() + "/loop", "is in a symlink loop"},
