@@ -28,9 +28,9 @@ std::string Encode(const CheckVerdict& outcome) {
 }
 
 bool Decode(const std::string& message, CheckVerdict& outcome) {
-  if (message.empty()) return false;
-  for (CheckResult result : {CheckResult::Pass, CheckResult::Fail, CheckResult::Skip}) {
-    if (message[0] == CheckResultName(result)[0]) {
+  for (CheckResult result : {CheckResult::Pass, CheckResult::Fail, CheckResult::Crash,
+                             CheckResult::Timeout, CheckResult::Skip}) {
+    if (!message.empty() && message[0] == CheckResultName(result)[0]) {
       outcome = {result, message.substr(1)};
       return true;
     }
