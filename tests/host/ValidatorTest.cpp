@@ -61,10 +61,9 @@ TEST(Validator, ReportsHowEachCheckEndedInEitherMode) {
     settings.inProcess = inProcess;
     settings.jobs = 3;
     std::vector<std::string> reported;
-    const std::vector<CheckOutcome> outcomes =
-        aihost::RunChecks(checks, {"unused", 5}, settings, [&](const CheckOutcome& outcome) {
-          reported.emplace_back(outcome.check->name);
-        });
+    const std::vector<CheckOutcome> outcomes = aihost::RunChecks(
+        checks, {"unused", 5}, settings,
+        [&](const CheckOutcome& outcome) { reported.emplace_back(outcome.check->name); });
     ASSERT_EQ(outcomes.size(), std::size(kEndings));
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
       EXPECT_EQ(reported[i], kEndings[i].check.name);
@@ -119,6 +118,8 @@ TEST(Validator, RerunCommandQuotesThePathForAShell) {
   }
 }
 
+const std::string kNotALibrary = AI_EXAMPLES_DIR "/kickoff.toml";
+
 // What a child program on Windows runs, by the name on its command line.
 TEST(Validator, NamedChecksRunHere) {
   const struct {
@@ -134,6 +135,10 @@ TEST(Validator, NamedChecksRunHere) {
        "left its reply slot unwritten"},
       {"no-such-check", FixturePlugin("faultless"), CheckResult::Fail,
        "no check is named no-such-check"},
+      // The checks that read the file itself, on one that is no ELF file.
+      {"exports-only-entry-point", kNotALibrary, CheckResult::Skip,
+       "not a little-endian ELF file; its export table is not read here"},
+      {"no-load-time-code", kNotALibrary, CheckResult::Skip, ""},
   };
   for (const auto& c : cases) {
     const CheckVerdict verdict = aihost::RunNamedCheckHere(c.name, {c.plugin, 0});
