@@ -24,13 +24,13 @@ using aihost::CheckVerdict;
 using aihost::ValidationCheck;
 using namespace std::chrono_literals;
 
-struct Ending {
+struct CheckEnding {
   ValidationCheck check;
   CheckResult result;
   const char* detail;  // nullptr: not compared
 };
 
-const Ending kEndings[] = {
+const CheckEnding kEndings[] = {
     {{"returns", "", false, [](const CheckContext&) {}}, CheckResult::Pass, ""},
     {{"fails", "", true, [](const CheckContext&) { throw aihost::CheckFailure("bad answer"); }},
      CheckResult::Fail,
@@ -55,7 +55,7 @@ const Ending kEndings[] = {
 // Each ending, run the way `validate` runs its checks, in child processes and in this one.
 TEST(Validator, ReportsHowEachCheckEndedInEitherMode) {
   std::vector<const ValidationCheck*> checks;
-  for (const Ending& ending : kEndings) checks.push_back(&ending.check);
+  for (const CheckEnding& ending : kEndings) checks.push_back(&ending.check);
   for (const bool inProcess : {false, true}) {
     aihost::RunSettings settings;
     settings.inProcess = inProcess;
