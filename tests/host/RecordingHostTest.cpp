@@ -203,10 +203,22 @@ TEST(RecordingHost, PlayerAnswersWriteOnlyWhatTheScriptHas) {
     EXPECT_EQ(host.calls.at(0).vectorsOnEntry.size(), c.nullVectors ? 0u : 2u);
     EXPECT_EQ(host.calls[0].number, c.id);
   }
+  // No value slot: the vectors are still answered. A missing flag or id: nothing is.
+  const unsigned char team = 1;
   const std::int32_t id = 7;
-  const void* noFlag[2] = {nullptr, &id};
-  RecordingHost::Callback(IPC_MSG_GET_PLAYER, noFlag, nullptr);
-  EXPECT_FALSE(host.calls.back().number);
+  AI_Vector3D a{};
+  const void* inputs[2] = {&team, &id};
+  const void* noValue[3] = {nullptr, &a, nullptr};
+  RecordingHost::Callback(IPC_MSG_GET_PLAYER, inputs, noValue);
+  EXPECT_EQ(a.x, 2.0);
+  a.x = 0.0;
+  for (const auto& partial :
+       {std::vector<const void*>{nullptr, &id}, std::vector<const void*>{&team, nullptr}}) {
+    RecordingHost::Callback(IPC_MSG_GET_PLAYER, partial.data(), noValue);
+    EXPECT_EQ(host.calls.back().number.has_value(), partial[1] != nullptr);
+    EXPECT_EQ(host.calls.back().flag.has_value(), partial[0] != nullptr);
+  }
+  EXPECT_EQ(a.x, 0.0);
 }
 
 // The flags' second call: entries written up to the allocated count only, null vector pointers
@@ -263,6 +275,13 @@ TEST(RecordingHost, FlagAnswersStayWithinTheAllocatedEntries) {
   const void* onlyB[4] = {&count, nullptr, nullptr, pointersB};
   RecordingHost::Callback(IPC_MSG_GET_FLAGS, nullptr, onlyB);
   EXPECT_EQ(host.calls[0].vectorsOnEntry.at(0).x, 9.0);
+  host.script.flags = std::vector<FlagAnswer>{{3, VectorValue{4.0, 0.0, 0.0, 1}, VectorValue{}}};
+  AI_Vector3D a{};
+  AI_Vector3D* pointersA[1] = {&a};
+  const void* onlyA[4] = {&count, nullptr, pointersA, nullptr};
+  RecordingHost::Callback(IPC_MSG_GET_FLAGS, nullptr, onlyA);
+  EXPECT_EQ(a.x, 4.0);
+  host.script.flags.reset();
   const void* first[4] = {&count, nullptr, nullptr, nullptr};
   RecordingHost::Callback(IPC_MSG_GET_FLAGS, nullptr, first);
   EXPECT_EQ(count, 1);

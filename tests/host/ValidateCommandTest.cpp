@@ -154,6 +154,10 @@ const KnownBad kKnownBad[] = {
      true},
     {"logs-at-wrong-level", "plan-request-slot-rules", "FAIL", "IPC_MSG_LOG must carry the level 2",
      true},
+    {"calls-host-with-unknown-message", "plan-request-slot-rules", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): the host was called with message 1027, which is "
+     "not of this protocol",
+     true},
     {"inserts-unknown-skill", "own-edits-give-accepted-plan", "FAIL",
      "request 2 (status 3) refused the plan text 'Shoot(\"1\")', which the plug-in's own edit "
      "texts made from ''",
@@ -182,6 +186,13 @@ const KnownBad kKnownBad[] = {
      "refresh 1, call 3 IPC_MSG_GET_PLAYER(team=1, id=7): the value and vector slots must be "
      "non-null",
      true},
+    {"null-id-array-for-empty-list", "world-refresh-slot-rules", "FAIL",
+     "world (team [], opponents [], 0 flags), refresh 1, call 2 IPC_MSG_GET_PLAYER_IDS: the id "
+     "arrays must be non-null, also for size 0",
+     true},
+    // The call-order check names it too: team=-1.
+    {"player-query-without-team-flag", "world-refresh-slot-rules", "FAIL",
+     "refresh 1, call 3 IPC_MSG_GET_PLAYER(team=-1, id=7) had no teamFlag or id slot"},
     {"flag-vectors-not-zeroed", "world-refresh-slot-rules", "FAIL",
      "a flag vector was not zeroed before the host wrote it", true},
     {"throws", "no-exception-escapes", "FAIL",
