@@ -145,17 +145,19 @@ CheckVerdict Ended(const Running& running) {
                                   InFlightText(running.slot)};
 }
 
-// Reads what is there from the child's pipe; tells whether the child closed it.
+// Reads once from the child's pipe, which poll found readable (what is left is read at the next
+// wake-up); tells whether the child closed it. Only this thread reads the pipe, so a read after
+// poll does not find it empty, and a failed read is taken as the end: the child's exit then
+// tells what became of it.
 bool ReadAvailable(Running& running) {
   char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(running.fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return false;
-    if (n <= 0) return true;
-    running.received.append(buffer, static_cast<std::size_t>(n));
-    if (static_cast<std::size_t>(n) < sizeof buffer) return false;
-  }
+  ssize_t n = 0;
+  do {
+    n = read(running.fd, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);  // GCOVR_EXCL_BR_LINE: the host catches no signal
+  if (n <= 0) return true;
+  running.received.append(buffer, static_cast<std::size_t>(n));
+  return false;
 }
 
 // Waits until a child has something to say or the nearest deadline; the children done by then

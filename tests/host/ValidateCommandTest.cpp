@@ -228,6 +228,11 @@ const KnownBad kKnownBad[] = {
      "(IPC_MSG_GET_PLAN_TEXT) of a plan request: the request made 1 call, undisturbed 3; 2 calls "
      "went to the callback set from inside it, which the request did not start with",
      true},
+    {"throws-when-called-back-in", "reentrant-calls-harmless", "FAIL",
+     "IPC_MSG_INIT sent from inside the host's answer to call 1 (IPC_MSG_GET_PLAN_TEXT) of a plan "
+     "request: an exception escaped the nested IPCProcessMsg: an exception escaped "
+     "IPCProcessMsg(IPC_MSG_INIT): called back in",
+     true},
     {"leaks-every-request", "heap-returns-to-baseline", "FAIL",
      "the heap grew in each of 3 blocks of 150 cycles", true},
     {"keeps-every-world", "world-refresh-memory-bounded", "FAIL",
