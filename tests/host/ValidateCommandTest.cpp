@@ -137,6 +137,10 @@ const KnownBad kKnownBad[] = {
      "run 1, request 1 (status 3, plan text ''): the second IPC_MSG_GET_PLAN_TEXT call used other "
      "arrays than the first",
      true},
+    // With no flag the host stores no text, so the plug-in also answers what it never read.
+    {"reads-plan-text-without-flag", "plan-text-two-call-protocol", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): the two IPC_MSG_GET_PLAN_TEXT calls must carry "
+     "the flag 1, then 0"},
     {"null-empty-edit-text", "edit-text-applies", "FAIL",
      "run 1, request 2 (status 2, plan text 'Kick(\"a, b)\")'): IPC_MSG_EDIT_PLAN carried a null "
      "text"},
