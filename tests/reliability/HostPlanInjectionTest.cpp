@@ -91,7 +91,7 @@ class HostPlanInjection : public testing::TestWithParam<Param> {
   AI_HostPlan* plan = nullptr;
 };
 
-TEST_P(HostPlanInjection, FailedChangeLeavesNoTrace) {
+TEST_P(HostPlanInjection, FailedEditLeavesNoTrace) {
   const long points = LoopUntilNoFailure([&](long n) { return FailAt(n); });
   EXPECT_GT(points, 10);
   ReportPoints(std::string("host plan ") + change().name + ", " + ModeName(std::get<1>(GetParam())),

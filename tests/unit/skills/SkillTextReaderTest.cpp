@@ -31,7 +31,7 @@ void PrintTo(const ReadCase& readCase, std::ostream* out) { *out << readCase.lab
 
 class SkillTextReading : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(SkillTextReading, GivesNameAndParameters) {
+TEST_P(SkillTextReading, GivesNameAndParams) {
   ExactTextStream in(GetParam().text);
   EXPECT_EQ(ReadSkillName(in), GetParam().name);
   if (!GetParam().params) return;

@@ -27,7 +27,7 @@ void PrintTo(const WriteCase& writeCase, std::ostream* out) { *out << writeCase.
 
 class SkillTextWriting : public testing::TestWithParam<WriteCase> {};
 
-TEST_P(SkillTextWriting, ToStringAndStreamGiveTextForm) {
+TEST_P(SkillTextWriting, ToStringAndStreamGiveText) {
   const std::unique_ptr<CHighSkill> skill = GetParam().make(GetParam().params);
   EXPECT_EQ(skill->ToString(), GetParam().text);
   std::ostringstream out;
