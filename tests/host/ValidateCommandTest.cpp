@@ -141,6 +141,12 @@ const KnownBad kKnownBad[] = {
     {"reads-plan-text-without-flag", "plan-text-two-call-protocol", "FAIL",
      "run 1, request 1 (status 3, plan text ''): the two IPC_MSG_GET_PLAN_TEXT calls must carry "
      "the flag 1, then 0"},
+    {"reads-plan-text-without-text-slot", "plan-text-two-call-protocol", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): IPC_MSG_GET_PLAN_TEXT had no text slot"},
+    {"releases-with-flag-1", "plan-text-two-call-protocol", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): the two IPC_MSG_GET_PLAN_TEXT calls must carry "
+     "the flag 1, then 0",
+     true},
     {"null-empty-edit-text", "edit-text-applies", "FAIL",
      "run 1, request 2 (status 2, plan text 'Kick(\"a, b)\")'): IPC_MSG_EDIT_PLAN carried a null "
      "text"},
