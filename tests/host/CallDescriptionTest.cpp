@@ -145,8 +145,7 @@ const std::vector<CallCase>& Cases() {
       {"player query without its inputs", IPC_MSG_GET_PLAYER, [](CallRecord&, HostScript&) {},
        "IPC_MSG_GET_PLAYER(team=null, id=null)"},
       {"player query without its id", IPC_MSG_GET_PLAYER,
-       [](CallRecord& c, HostScript&) { c.flag = true; },
-       "IPC_MSG_GET_PLAYER(team=1, id=null)"},
+       [](CallRecord& c, HostScript&) { c.flag = true; }, "IPC_MSG_GET_PLAYER(team=1, id=null)"},
       {"team player answered in part", IPC_MSG_GET_PLAYER,
        [](CallRecord& c, HostScript& s) {
          s.teamPlayers[4] = {1.5, aihost::VectorValue{1, -2, 0.25, 7}, std::nullopt};
