@@ -151,7 +151,7 @@ using namespace aihost;
 // A run with one of each thing a trace shows: a description and a note with control bytes, the
 // replies of two IPC_MSG_INIT (one unwritten), a cycle that replaces the plan and refreshes a
 // world with an unanswered player, a rejected edit text beside an applied one, plan requests
-// without an edit text, a log line, a skill removed and one added, and a second cycle the run
+// without an edit text, a log line, a skill added and one removed, and a second cycle the run
 // ends in. `fail` is called where the run fails (in the second cycle, before it ends).
 template <typename Fail>
 void PlayEveryEvent(Trace& trace, Fail fail) {
@@ -187,8 +187,10 @@ void PlayEveryEvent(Trace& trace, Fail fail) {
   report.planRequests = 3;
   report.requestsWithoutEdit = 2;
   report.planBefore = *cycle.plan;
-  report.hostPlan = {{"Kick", {"9"}}, {"Kick", {"1"}}};
-  report.edits = {{"bad", false, "why", 1, 0}, {"set 1 Kick(\"1\")", true, "", {}, {}}};
+  report.hostPlan = {{"Kick", {"1"}}, {"Kick", {"9"}}};
+  report.edits = {{"bad", false, "why", 1, 0},
+                  {"", false, "the edit text slot was null", {}, {}},
+                  {"insert 0 Kick(\"1\")", true, "", {}, {}}};
   report.logLines = {"hi"};
   trace.CycleEnd(report);
 
@@ -203,7 +205,7 @@ void PlayEveryEvent(Trace& trace, Fail fail) {
   summary.cycles = 1;
   summary.planRequests = 1;
   summary.editsApplied = 1;
-  summary.editsRejected = 1;
+  summary.editsRejected = 2;
   summary.logLines = 1;
   summary.hostPlan = report.hostPlan;
   trace.End(summary);
@@ -234,17 +236,18 @@ TEST(TraceOutput, TheTextTraceShowsEveryEventOfACycle) {
       "> IPC_MSG_INIT reply=unwritten",
       "    IPC_MSG_LOG(level=2, text='hi')",
       "  edit text: 'bad' rejected: why; host plan unchanged",
-      R"~(  edit text: 'set 1 Kick("1")' applied)~",
+      "  edit text: '' rejected: the edit text slot was null; host plan unchanged",
+      R"~(  edit text: 'insert 0 Kick("1")' applied)~",
       "  edit text: none (2 plan requests ended without IPC_MSG_EDIT_PLAN)",
       "  log: hi",
-      R"~(  plan diff: replaced 1 Turn("0") by Kick("1"))~",
-      R"~(  host plan: Kick("9"), Kick("1"))~",
+      R"~(  plan diff: added 0 Kick("1"); removed 1 Turn("0"))~",
+      R"~(  host plan: Kick("1"), Kick("9"))~",
       "",
       "cycle 2 (line 6): send plan; answers: status unwritten, team unwritten, opponents "
       "unwritten, flags unwritten",
       "> IPC_MSG_PLAN",
-      "summary: 1 cycle, 1 plan request (1 edit text applied, 1 rejected, 0 without an edit "
-      R"~(text), 1 log line; host plan: Kick("9"), Kick("1"))~",
+      "summary: 1 cycle, 1 plan request (1 edit text applied, 2 rejected, 0 without an edit "
+      R"~(text), 1 log line; host plan: Kick("1"), Kick("9"))~",
   };
   EXPECT_EQ(Lines(text.str()), expected);
 }
@@ -272,11 +275,13 @@ TEST(TraceOutput, TheJsonTraceCarriesEveryEventOfACycle) {
   EXPECT_EQ(lines[5],
             R"~({"event":"cycle_end","cycle":1,"plan_requests":3,"requests_without_edit":2,)~"
             R"~("edits":[{"text":"bad","applied":false,"error":"why","command":1,"offset":0},)~"
-            R"~({"text":"set 1 Kick(\"1\")","applied":true}],"log":["hi"],"expectations":[],)~"
-            R"~("plan_diff":[{"change":"replaced","before_index":1,"before":"Turn(\"0\")",)~"
-            R"~("after_index":1,"after":"Kick(\"1\")"}],"host_plan_size":2,)~"
-            R"~("host_plan":"Kick(\"9\"), Kick(\"1\")","host_plan_skills":[{"name":"Kick",)~"
-            R"~("params":["9"]},{"name":"Kick","params":["1"]}]})~");
+            R"~({"text":"","applied":false,"error":"the edit text slot was null","command":null,)~"
+            R"~("offset":null},{"text":"insert 0 Kick(\"1\")","applied":true}],"log":["hi"],)~"
+            R"~("expectations":[],"plan_diff":[{"change":"added","after_index":0,)~"
+            R"~("after":"Kick(\"1\")"},{"change":"removed","before_index":1,)~"
+            R"~("before":"Turn(\"0\")"}],"host_plan_size":2,"host_plan":"Kick(\"1\"), )~"
+            R"~(Kick(\"9\")","host_plan_skills":[{"name":"Kick","params":["1"]},)~"
+            R"~({"name":"Kick","params":["9"]}]})~");
   EXPECT_EQ(lines[8].rfind(R"~({"event":"summary","cycles":1,"plan_requests":1,)~", 0), 0u);
   EXPECT_EQ(JsonErrorEvent("no \"plug-in\""),
             R"~({"event":"error","format_version":2,"message":"no \"plug-in\""})~");
@@ -298,6 +303,8 @@ TEST(TraceOutput, TheReportPageKeepsTheWorldAndTheFailedCycle) {
       R"~("opponents":null,"flags":[{"id":11,"a":null,"b":{"x":5,"y":6,"z":7,"tag":8}}]})~",
       R"~("plan_replaced":["Kick(\"9\")","Turn(\"0\")"])~",
       R"~({"kind":"call","message":"IPC_MSG_LOG","slots":"level=2, text='hi'","answer":null})~",
+      R"~("changes":[{"change":"added","before_index":null,"after_index":0,)~"
+      R"~("after":"Kick(\"1\")"},{"change":"removed","before_index":1,"after_index":null}],)~",
       R"~("edits":[{"text":"bad","applied":false,"error":"why","command":1,"offset":0})~",
       R"~("world":null,"plan_replaced":null,"changes":[],"plan_size":null,)~",
       R"~("incomplete":true,"events":[{"kind":"send","message":"IPC_MSG_PLAN"}]})~",
