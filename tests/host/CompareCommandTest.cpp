@@ -1,5 +1,6 @@
 // `ai-host compare` end to end: the same plug-in twice differs nowhere; two configurations part
 // at the first cycle where their calls or edit texts differ, shown on screen and on the page.
+// And the page made from two recordings fed by hand, with a side that failed or ended early.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,5 +1,5 @@
-// The three traces fed by hand, as the runner feeds them: what each writes of a cycle's
-// expectations, and that none repeats the whole plan in every cycle.
+// The three traces fed by hand, as the runner feeds them: what each writes of every event of a
+// cycle and of its expectations, and that none repeats the whole plan in every cycle.
 #include <gtest/gtest.h>
 
 #include <sstream>
