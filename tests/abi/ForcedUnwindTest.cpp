@@ -92,7 +92,7 @@ class ForcedUnwind : public PluginTest, public testing::WithParamInterface<Param
 
 // The thread ends at the request's second callback call, when the request holds what it has
 // allocated so far: the copied plan text or the log line, the id arrays.
-TEST_P(ForcedUnwind, OtherThreadGoesOn) {
+TEST_P(ForcedUnwind, OtherThreadCarriesOn) {
   if (!session) return;
   const ProtocolRequest request = std::get<1>(GetParam());
   const Ending ending = std::get<2>(GetParam());

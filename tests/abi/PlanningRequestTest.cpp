@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "lstest-once",
                  {Answering("", 3, kReadAndEdit, kLSTestOnceInsert),
                   AfterNewInstance(Answering("", 3, kReadAndEdit, ""))}},
-        Sequence{"LSTestOnceKeepsTheActionPendingWhenPlanIsRefused",
+        Sequence{"LSTestOnceKeepsActionPendingWhenPlanIsRefused",
                  "lstest-once",
                  {Answering(kUnknown, 3, kRead, std::nullopt),
                   Answering(std::nullopt, 3, kReadAndEdit, kLSTestOnceInsert)}},
@@ -306,7 +306,7 @@ class SkillRegistry : public PluginTest, public testing::WithParamInterface<Regi
   void SetUp() override { Load(GetParam().configuration); }
 };
 
-TEST_P(SkillRegistry, Reads) {
+TEST_P(SkillRegistry, ReadsPlanText) {
   session->Start();
   host.script.planText = GetParam().planText->text;
   host.script.status = GetParam().status;

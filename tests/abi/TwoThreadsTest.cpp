@@ -76,7 +76,7 @@ void ThreadSafeHost(int message, const void* inputs, const void* outputs) {
 
 using TwoThreads = EveryPluginTest;
 
-TEST_P(TwoThreads, SecondThreadIdleEveryCallAnswered) {
+TEST_P(TwoThreads, SecondThreadDoesNothingEveryCallAnswered) {
   if (!session) return;
   SeenHere seen;
   session->Init();

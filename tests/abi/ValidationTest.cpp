@@ -43,7 +43,7 @@ CheckVerdict RunCheck(const ValidationCheck& check, const CheckContext& context)
 
 class ProtocolCheck : public testing::TestWithParam<CheckOnPlugin> {};
 
-TEST_P(ProtocolCheck, Ok) {
+TEST_P(ProtocolCheck, Passes) {
   const BuiltPlugin& plugin = std::get<0>(GetParam());
   const ValidationCheck& check = std::get<1>(GetParam());
   const CheckVerdict verdict = RunCheck(check, {plugin.path, kSeed});

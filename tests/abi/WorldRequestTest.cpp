@@ -173,7 +173,7 @@ TEST_P(WorldRefresh, TwoRefreshesInARowLookTheSame) {
 
 // Every player and flag of every refresh is deleted exactly once: by the next refresh or by the
 // destruction (LeakSanitizer and AddressSanitizer see a miss or a second delete in the asan build).
-TEST_P(WorldRefresh, RefreshesThenDestroyEndCleanly) {
+TEST_P(WorldRefresh, SeveralRefreshesThenDestroyEndCleanly) {
   host.script.teamIds = std::vector<std::int32_t>{7, 9};
   host.script.otherIds = std::vector<std::int32_t>{4};
   host.script.flags = std::vector<FlagAnswer>{{31, std::nullopt, std::nullopt}};

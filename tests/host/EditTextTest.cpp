@@ -38,7 +38,7 @@ void PrintTo(const GoodEdit& edit, std::ostream* out) { *out << Label(edit.edit)
 
 class AppliedEdit : public testing::TestWithParam<GoodEdit> {};
 
-TEST_P(AppliedEdit, GivesPlan) {
+TEST_P(AppliedEdit, GivesExpectedPlan) {
   HostPlan plan = ReadPlanText(GetParam().plan);
   ApplyEditText(plan, GetParam().edit);
   EXPECT_EQ(WritePlanText(plan), GetParam().expected);
@@ -88,7 +88,7 @@ void PrintTo(const BadEdit& edit, std::ostream* out) { *out << Label(edit.edit);
 
 class RejectedEdit : public testing::TestWithParam<BadEdit> {};
 
-TEST_P(RejectedEdit, NamesCmdKeepsPlan) {
+TEST_P(RejectedEdit, NamesCommandKeepsPlan) {
   const BadEdit& bad = GetParam();
   HostPlan plan = ReadPlanText(kABC);
   try {

@@ -91,7 +91,7 @@ class HostPlanInjection : public testing::TestWithParam<Param> {
   AI_HostPlan* plan = nullptr;
 };
 
-TEST_P(HostPlanInjection, FailedEditLeavesNoTrace) {
+TEST_P(HostPlanInjection, FailedChangeLeavesNoTrace) {
   const long points = LoopUntilNoFailure([&](long n) { return FailAt(n); });
   EXPECT_GT(points, 10);
   ReportPoints(std::string("host plan ") + change().name + ", " + ModeName(std::get<1>(GetParam())),
@@ -100,12 +100,12 @@ TEST_P(HostPlanInjection, FailedEditLeavesNoTrace) {
 
 INSTANTIATE_TEST_SUITE_P(
     , HostPlanInjection,
-    testing::Combine(
-        testing::Values(Change{"set_text", &ai_host_plan_set_text, kOtherPlan},
-                        Change{"set_text_canonical", &ai_host_plan_set_text, kLongPlan},
-                        Change{"apply_edits", &ai_host_plan_apply_edits, kEdits},
-                        Change{"apply_edits_front", &ai_host_plan_apply_edits, kFrontEdits}),
-        testing::Values(Mode::Transient, Mode::Persistent)),
+    testing::Combine(testing::Values(Change{"set_text", &ai_host_plan_set_text, kOtherPlan},
+                                     Change{"canonical_text", &ai_host_plan_set_text, kLongPlan},
+                                     Change{"apply_edits", &ai_host_plan_apply_edits, kEdits},
+                                     Change{"apply_edits_front", &ai_host_plan_apply_edits,
+                                            kFrontEdits}),
+                     testing::Values(Mode::Transient, Mode::Persistent)),
     [](const testing::TestParamInfo<Param>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + ModeName(std::get<1>(info.param));
     });

@@ -73,7 +73,7 @@ TEST_P(InstanceLifetime, RepeatedInitKeepsOnlyTheCurrent) {
 // or an INIT that replaces it) still carries the running request to its end, and is deleted, world
 // and all, as that request returns: neither under its feet nor never. The nested message comes at
 // the request's first host call, so the request still builds its whole world afterwards.
-TEST_P(InstanceLifetime, RetiredMidRequestDiesAtItsEnd) {
+TEST_P(InstanceLifetime, RetiredMidRequestIsDeletedAtItsEnd) {
   for (const int nested : {IPC_MSG_DESTROY, IPC_MSG_INIT}) {
     for (const int request : {IPC_MSG_UPDATE_WORLD, IPC_MSG_PLAN}) {
       SCOPED_TRACE(std::to_string(nested) + " inside " + std::to_string(request));
@@ -100,7 +100,7 @@ TEST_P(InstanceLifetime, RetiredMidRequestDiesAtItsEnd) {
 // memory, and nothing more: its instance, whether a nested DESTROY retired it before the jump or
 // the host destroys it after, is deleted with its world once the plug-in notices the jump, at the
 // next message. The jump comes at the request's last host call, when it holds its whole plan.
-TEST_P(InstanceLifetime, RequestLeftByAJumpLosesItsOwn) {
+TEST_P(InstanceLifetime, RequestLeftByAJumpLosesOnlyItsOwn) {
   if (!faultinjection::LiveTrackingAvailable()) {
     GTEST_SKIP() << "counts live blocks, which this build cannot; the jump's loss is by design";
   }
@@ -132,7 +132,7 @@ TEST_P(InstanceLifetime, RequestLeftByAJumpLosesItsOwn) {
 // A repeated IPC_MSG_INIT whose new instance cannot be made still replies 3, and leaves the
 // instance it would have replaced current, callback and world included: the next request is
 // served by it, not dropped for want of an instance.
-TEST_P(InstanceLifetime, FailedReInitKeepsThePrevious) {
+TEST_P(InstanceLifetime, FailedRepeatedInitKeepsThePrevious) {
   StartWithAWorld();
   std::int32_t reply = 0;
   const void* outputs[1] = {&reply};

@@ -53,7 +53,7 @@ std::vector<SeenCall> CallsOfRequestFailingAt(const CleanRun& clean, long n) {
 
 using Param = std::tuple<BuiltPlugin, Mode>;
 
-class PlanRequestInjection : public PluginTest, public testing::WithParamInterface<Param> {
+class PlanningRequestInjection : public PluginTest, public testing::WithParamInterface<Param> {
  protected:
   void SetUp() override {
     host.script = LargeWorld();
@@ -137,7 +137,7 @@ class PlanRequestInjection : public PluginTest, public testing::WithParamInterfa
   long readEnd_ = 0;
 };
 
-TEST_P(PlanRequestInjection, AllocationsFail) {
+TEST_P(PlanningRequestInjection, AllocationsFail) {
   LoadAndStart();
   if (!session) return;  // skipped: this build did not make the configuration
   first_ = RunClean(host, [&] { session->Plan(); });
@@ -158,7 +158,7 @@ TEST_P(PlanRequestInjection, AllocationsFail) {
   ReportPoints("planning request, " + configuration() + ", " + ModeName(mode()), points);
 }
 
-INSTANTIATE_TEST_SUITE_P(, PlanRequestInjection,
+INSTANTIATE_TEST_SUITE_P(, PlanningRequestInjection,
                          testing::Combine(testing::ValuesIn(BuiltPlugins()),
                                           testing::Values(Mode::Transient, Mode::Persistent)),
                          PluginModeName<Param>);

@@ -78,7 +78,7 @@ inline std::vector<WorldCase> WorldCases() {
     s.teamIds = std::vector<std::int32_t>{7, 9};
     s.otherIds = std::vector<std::int32_t>{4};
     s.flags = FlagsWithIds({31, 32});
-    add("TwoOwnOneOtherTwoFlags", s, {7, 9}, {4}, {31, 32}, true);
+    add("TwoTeamOneOtherTwoFlags", s, {7, 9}, {4}, {31, 32}, true);
   }
   {
     aihost::HostScript s;

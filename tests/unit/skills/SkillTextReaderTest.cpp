@@ -31,7 +31,7 @@ void PrintTo(const ReadCase& readCase, std::ostream* out) { *out << readCase.lab
 
 class SkillTextReading : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(SkillTextReading, GivesNameAndParams) {
+TEST_P(SkillTextReading, GivesNameAndParameters) {
   ExactTextStream in(GetParam().text);
   EXPECT_EQ(ReadSkillName(in), GetParam().name);
   if (!GetParam().params) return;
@@ -52,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BlankBeforeTheComma", R"(Kick("a" , "b"))", "Kick", Params{"a", "b"}},
         ReadCase{"LineFeedAfterTheComma", "Kick(\"a\" ,\n\"b\")", "Kick", Params{"a", "b"}},
         ReadCase{"NoBlankAfterTheComma", R"(Kick("a","b"))", "Kick", Params{"a", ""}},
-        ReadCase{"StrayCharacterBeforeTheFirstQuote", R"(Kick(x"1"))", "Kick", Params{"1"}},
+        ReadCase{"StrayCharacterBeforeFirstQuote", R"(Kick(x"1"))", "Kick", Params{"1"}},
         ReadCase{"CommaAndParenthesisInsideQuotes", "Kick(\"a,b)\")", "Kick", Params{"a,b)"}},
         ReadCase{"StrayCharactersJoinTheName", R"(Go To-Point("1"))", "GoTo-Point", std::nullopt},
         ReadCase{"AllSixWhitespaces", "\t\v\fKi\r\nck \t(\"\v1\f\")", "Kick", Params{"1"}},
         ReadCase{"OnlyBlanksAndLineEnds", "  \n \r\n\t ", "", std::nullopt},
-        ReadCase{"OnlyCharactersThatCannotBeginAName", ", ;", "", std::nullopt},
+        ReadCase{"OnlyCharactersNoNameBeginsWith", ", ;", "", std::nullopt},
         ReadCase{"EmptyText", "", "", std::nullopt},
         ReadCase{"NulBeforeANameEndsTheText", std::string(" \0Kick()", 8), "", std::nullopt},
         ReadCase{"HighBytesCannotBeginAName", "\xC9\xE9\xAA Kick(\"\xE9\")", "Kick",

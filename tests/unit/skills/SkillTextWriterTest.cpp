@@ -27,7 +27,7 @@ void PrintTo(const WriteCase& writeCase, std::ostream* out) { *out << writeCase.
 
 class SkillTextWriting : public testing::TestWithParam<WriteCase> {};
 
-TEST_P(SkillTextWriting, ToStringAndStreamGiveText) {
+TEST_P(SkillTextWriting, ToStringAndStreamGiveTextForm) {
   const std::unique_ptr<CHighSkill> skill = GetParam().make(GetParam().params);
   EXPECT_EQ(skill->ToString(), GetParam().text);
   std::ostringstream out;
@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{
             "QuoteDoubled", &MakeSkill<CKickHighSkill>, {"10", "a\"b"}, R"(Kick("10", "a""b"))"},
         WriteCase{"OnlyAQuote", &MakeSkill<CGoToPointHighSkill>, {"\""}, R"(GoToPoint(""""))"},
-        WriteCase{
-            "CommaAndParenthesisAreText", &MakeSkill<CKickHighSkill>, {"a,b)"}, "Kick(\"a,b)\")"},
+        WriteCase{"CommaAndBracketAreText", &MakeSkill<CKickHighSkill>, {"a,b)"}, "Kick(\"a,b)\")"},
         WriteCase{"BytesGoOutAsStored",
                   &MakeSkill<CKickHighSkill>,
                   {"\xE9 \t\n"},
