@@ -271,13 +271,14 @@ TEST(RunCommand, RejectedEditTextLeavesTheHostPlanAsItWas) {
       << json.out;
 }
 
-// An edit text message without a text is rejected like a malformed one, with the reason, and
-// the JSON trace says it has no command or offset to point at.
+// An edit text message without a text (here the second, empty, one) is rejected like a malformed
+// one, with the reason, and the JSON trace says it has no command or offset to point at.
 TEST(RunCommand, ANullEditTextIsRejectedAndLeavesTheHostPlan) {
   ScratchFolder folder;
-  const std::string scenario =
-      folder.Write("s.toml", "plan = 'Kick(\"0\")'\n[[cycle]]\nsend = [\"plan\"]\n");
-  const std::string plugin = FixturePlugin("edits-with-null-text");
+  const std::string scenario = folder.Write(
+      "s.toml",
+      "plan = 'Kick(\"0\")'\n[[cycle]]\nsend = [\"plan\"]\n[[cycle]]\nsend = [\"plan\"]\n");
+  const std::string plugin = FixturePlugin("null-empty-edit-text");
   const ProgramResult text = RunAiHost({"run", scenario, "--plugin", plugin});
   ASSERT_EQ(text.exitStatus, 0) << text.err;
   EXPECT_TRUE(Contains(text.OutLines(), "    IPC_MSG_EDIT_PLAN(text=null)")) << text.out;
@@ -286,8 +287,8 @@ TEST(RunCommand, ANullEditTextIsRejectedAndLeavesTheHostPlan) {
                "  edit text: '' rejected: the edit text slot was null; host plan unchanged"))
       << text.out;
   EXPECT_EQ(text.OutLines().back(),
-            "summary: 1 cycle, 1 plan request (0 edit texts applied, 1 rejected, 0 without an "
-            "edit text), 0 log lines; host plan: Kick(\"0\")");
+            "summary: 2 cycles, 2 plan requests (1 edit text applied, 1 rejected, 0 without an "
+            "edit text), 0 log lines; host plan: Kick(\"0\"), Kick(\"a, b)\")");
   const ProgramResult json = RunAiHost({"run", scenario, "--plugin", plugin, "--trace", "json"});
   EXPECT_NE(json.out.find(R"("edits":[{"text":"","applied":false,"error":"the edit text slot )"
                           R"(was null","command":null,"offset":null}])"),
