@@ -110,7 +110,7 @@ class ForcedUnwind : public PluginTest, public testing::WithParamInterface<Param
 // fresh load, so at every point where the request holds something: nothing yet at the first, the
 // copied plan text or the log line, the id arrays, the flag vectors, the edit text at the last.
 // After each, the next requests from another thread are handled as usual.
-TEST_P(ForcedUnwind, OtherThreadCarriesOnWhicheverCallbackTheThreadEndsAt) {
+TEST_P(ForcedUnwind, OtherThreadCarriesOn) {
   if (!session) return;
   const ProtocolRequest request = std::get<1>(GetParam());
   const Ending ending = std::get<2>(GetParam());
