@@ -21,11 +21,18 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
 #endif
 
 #include "CheckedHost.h"
@@ -602,6 +609,58 @@ TEST(HostCheck, WritesTheJsonReportAtDestroyAndOnlyLogsAFailureToWriteIt) {
 }
 
 #if defined(__linux__)
+// From here on, this process's process_vm_readv fails with EPERM, as in a sandbox that forbids
+// it; false when the system takes no such filter.
+bool RefuseSafeReads() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_process_vm_readv, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// In a child process without process_vm_readv: 0 when host-check still reads a plan text and
+// still refuses one without its end within 1 MiB, 1 when not, 77 when reads cannot be refused.
+int ReadPlanTextsWithoutSafeReads() {
+  if (!RefuseSafeReads()) return 77;
+  const HostCheckVerdicts good = [] {
+    CheckedHost host;
+    host.plan() = {{"GoToPoint", {"1.5", "-2"}}, {"Kick", {"10"}}};
+    return host.Run(18, 1);
+  }();
+  const HostCheckVerdicts endless = [] {
+    CheckedHost host;
+    host.answersWithItsPlan = false;
+    host.script().planText = std::string((1u << 20) + 5, 'K');
+    return host.Run(2, 0);
+  }();
+  const bool read = good.Said("host-check: complete: 27 checks, 27 PASS, 0 FAIL, 0 WARN");
+  const bool refused =
+      endless.Said("host-check: FAIL plan-text: the plan text has no end within 1 MiB");
+  if (!read) std::fprintf(stderr, "the reference host did not pass every check\n");
+  if (!refused) std::fprintf(stderr, "a text without its end was not refused\n");
+  return read && refused ? 0 : 1;
+}
+
+// A sandbox may forbid the safe read of the host's memory: host-check then reads plan texts
+// directly (trusting the host's pointer), and still stops at 1 MiB. The child ends with exit, so
+// that its counters are written in a coverage build.
+TEST(HostCheck, ReadsPlanTextsDirectlyWhereTheSafeReadIsForbidden) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) std::exit(ReadPlanTextsWithoutSafeReads());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this system takes no seccomp filter";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A report the file system takes only in part (here for a file-size limit, as for a full disk)
 // is said with its cause: with no room at all the first write fails; with one block of room the
 // rest fails as the file is closed.
