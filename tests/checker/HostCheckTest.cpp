@@ -94,8 +94,9 @@ void Unspoilt(CheckedHost&) {}
 // an id written into the first guard place after the count the host itself reported.
 void WritePastTheIds(CheckedHost& host, int message, int countSlot, int idsSlot) {
   host.afterAnswer = [message, countSlot, idsSlot](int answered, const void*, const void* outputs) {
+    if (answered != message) return;
     const void* ids = aihost::SlotAt(outputs, idsSlot);
-    if (answered != message || ids == nullptr) return;
+    if (ids == nullptr) return;
     const std::int32_t count = aihost::ReadInt(aihost::SlotAt(outputs, countSlot));
     static_cast<std::int32_t*>(aihost::Writable(ids))[count] = 99;
   };
