@@ -1,7 +1,8 @@
 // host-check in step with the protocol: every answer the protocol allows a host is accepted (a
 // table of them, each run to a complete verdict with no FAIL), host-check reads plan texts as
-// the host plan library does, a run that ends early gets its verdict at IPC_MSG_DESTROY, and a
-// host thread that ends inside a callback passes through host-check as through the plug-in.
+// the host plan library does, a run that ends early gets its verdict at IPC_MSG_DESTROY, a
+// message out of order, without its slots or unknown is ignored, and a host thread that ends
+// inside a callback passes through host-check as through the plug-in.
 #include <gtest/gtest.h>
 
 #include <algorithm>

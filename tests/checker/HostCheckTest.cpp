@@ -1,9 +1,11 @@
 // host-check against hosts in this process: the reference host's plan and recorder pass every
 // check in the documented number of requests; each known-bad host fails exactly the checks of its
 // fault, and every check has a known-bad host that fails it (or, for a check that can only warn,
-// makes it warn); hostile answers are reported, never a crash; a callback that throws is named;
-// the JSON report is written where AI_HOST_CHECK_REPORT says, a path that is no regular file is
-// refused at once, and a failure to write it is only logged.
+// makes it warn); hostile answers are reported, never a crash; a callback that throws, a call
+// from inside a callback (whatever its message) and a plan text that cannot be read are named;
+// the host's bytes are escaped; plan texts are read, bounded, also where the safe read of host
+// memory is forbidden; the JSON report is written where AI_HOST_CHECK_REPORT says, a path that
+// is no regular file is refused at once, and a failure to write it is only logged, with its cause.
 #include <gtest/gtest.h>
 
 #include <algorithm>
