@@ -1,13 +1,16 @@
 // `ai-host compare` end to end: the same plug-in twice differs nowhere; two configurations part
 // at the first cycle where their calls or edit texts differ, shown on screen and on the page.
+// And the page made from two recordings fed by hand, with a side that failed or ended early.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/HostToolPaths.h"
 #include "host/Program.h"
+#include "host/trace/ComparisonPage.h"
 #include "support/BuiltPlugins.h"
 
 namespace {
@@ -78,6 +81,66 @@ TEST_F(CompareCommand, NeedsExactlyTwoPlugIns) {
   const ProgramResult result = RunAiHost({"compare", kKickoff, "--plugin", "lstest-once"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_TRUE(Has(result.err, "compare needs --plugin twice")) << result.err;
+}
+
+// Recordings fed as the runner feeds them: A plays three cycles, B the same first cycle and then
+// fails in its second. The page marks the cycles that differ and says why B has none of the third.
+aihost::RunRecording Recorded(int cycles, bool ending) {
+  using namespace aihost;
+  RunRecording run;
+  Scenario scenario;
+  run.Begin(scenario, ending ? "A.so" : "B.so");
+  CallDescription status;
+  status.message = "IPC_MSG_GET_STATUS";
+  status.slots = {{"status", TraceValue::Int(0)}};
+  SentMessage before;  // a call outside the cycles is left out
+  run.Called(status, before);
+  for (int number = 1; number <= cycles; ++number) {
+    Cycle cycle;
+    cycle.number = number;
+    cycle.line = 10 * number;
+    cycle.note = number == 1 ? "a <b>" : "";
+    run.CycleBegin(cycle);
+    SentMessage during;
+    during.cycle = number;
+    run.Called(status, during);
+    if (number == 2 && !ending) break;  // B fails in its second cycle
+    CycleReport report;
+    report.cycle = number;
+    if (number == 2) report.edits = {{"bad", false, "why", 1, 0}};
+    report.hostPlan = {{"Kick", {std::to_string(number)}}};
+    run.CycleEnd(report);
+  }
+  return run;
+}
+
+TEST(ComparisonPage, MarksTheCyclesThatDifferAndTheOnesASideDidNotReach) {
+  const aihost::RunRecording a = Recorded(3, true);
+  aihost::RunRecording b = Recorded(3, false);
+  b.error = "it crashed";
+  ASSERT_EQ(a.cycles.size(), 3u);
+  ASSERT_EQ(a.cycles[0].calls, std::vector<std::string>{"IPC_MSG_GET_STATUS(status=0)"});
+  ASSERT_EQ(a.cycles[1].editTexts, std::vector<std::string>{"'bad' rejected: why"});
+
+  const std::string page = aihost::ComparisonPage(aihost::CompareRuns("s.toml", a, b));
+  for (const char* part : {
+           "2 of 3 cycles differ; the first: <a href=\"#cycle-2\">cycle 2</a>",
+           "<section id=\"cycle-1\" class=\"same\"><h2>cycle 1 (line 10) <span "
+           "class=\"mark\">same</span></h2><p>note: a &lt;b&gt;</p>",
+           "<p>edit text: none</p><p>host plan: <code>Kick(&quot;1&quot;)</code></p>",
+           "<p>edit text: <code>'bad' rejected: why</code></p>",
+           // B's second cycle ended with the run; its third was never reached.
+           "<h3>B</h3><ol class=\"calls\"><li>IPC_MSG_GET_STATUS(status=0)</li></ol><p>edit text: "
+           "none</p><p class=\"error\">it crashed</p>",
+           "<h3>B</h3><p class=\"error\">not reached: it crashed</p>",
+       }) {
+    EXPECT_TRUE(Has(page, part)) << part << "\n" << page;
+  }
+  b.error.reset();
+  EXPECT_TRUE(Has(aihost::ComparisonPage(aihost::CompareRuns("s.toml", b, a)),
+                  "<h3>A</h3><p class=\"error\">not reached: the run ended earlier</p>"));
+  EXPECT_TRUE(Has(aihost::ComparisonPage(aihost::CompareRuns("s.toml", a, a)),
+                  "<p class=\"verdict\">no cycle differs</p>"));
 }
 
 }  // namespace

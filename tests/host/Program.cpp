@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -29,8 +30,9 @@ void Limit(int resource, long long bytes) {
   setrlimit(resource, &limit);
 }
 
-// In the child, before exec: standard output and the rest of the setting.
-void Apply(const ProgramSetting& setting, int outputPipe) {
+// In the child, before exec: standard output and the rest of the setting. `counters` is where a
+// coverage build's counters go when they cannot go to the build's own (empty: there).
+void Apply(const ProgramSetting& setting, int outputPipe, const std::string& counters) {
   if (setting.outputToClosedPipe) {
     int closed[2];
     if (pipe(closed) == 0) {
@@ -46,6 +48,10 @@ void Apply(const ProgramSetting& setting, int outputPipe) {
   for (const std::string& entry : setting.environment) putenv(strdup(entry.c_str()));
   if (setting.ignoreSigpipe) signal(SIGPIPE, SIG_IGN);
   if (setting.fileSizeLimit >= 0) signal(SIGXFSZ, SIG_IGN);
+  if (!counters.empty()) {
+    setenv("GCOV_PREFIX", counters.c_str(), 1);
+    setenv("GCOV_ERROR_FILE", "/dev/null", 1);
+  }
   Limit(RLIMIT_FSIZE, setting.fileSizeLimit);
   Limit(RLIMIT_AS, setting.memoryLimit);
 }
@@ -64,12 +70,25 @@ ProgramResult RunAiHost(const std::vector<std::string>& arguments, const Program
   int out[2];
   int err[2];
   if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+#ifdef AI_COVERAGE
+  // A file size limit would cut the coverage counters short as they are written at exit, and a
+  // cut file has every later run's counters for it dropped: this run's go to a folder of their own.
+  std::optional<ScratchFolder> counters;
+  if (setting.fileSizeLimit >= 0) counters.emplace();
+  const std::string countersPath = counters ? counters->path() : std::string();
+#else
+  const std::string countersPath;
+#endif
   const pid_t child = fork();
   if (child == 0) {
-    Apply(setting, out[1]);
+    Apply(setting, out[1], countersPath);
     dup2(err[1], STDERR_FILENO);
     close(out[0]);
     close(err[0]);
+    if (setting.openFilesLimit >= 0) {
+      for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
+      Limit(RLIMIT_NOFILE, setting.openFilesLimit);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"run", "@/unknown.toml"},
                1,
                "ai-host: @/unknown.toml:1: 'plugin': unknown configuration 'nope' (tried "},
-        BadRun{"UnknownConfigurationOption",
+        BadRun{"UnknownPluginOption",
                {"run", "@/none.toml", "--plugin", "nope"},
                1,
                "ai-host: --plugin: unknown configuration 'nope'"},
