@@ -139,6 +139,23 @@ const KnownBad kKnownBad[] = {
      "IPC_MSG_GET_PLAN_TEXT was called once; a request reads the plan text at most once, in two "
      "calls",
      true},
+    {"releases-with-other-arrays", "plan-text-two-call-protocol", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): the second IPC_MSG_GET_PLAN_TEXT call used other "
+     "arrays than the first",
+     true},
+    // With no flag the host stores no text, so the plug-in also answers what it never read.
+    {"reads-plan-text-without-flag", "plan-text-two-call-protocol", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): the two IPC_MSG_GET_PLAN_TEXT calls must carry "
+     "the flag 1, then 0"},
+    {"reads-plan-text-without-text-slot", "plan-text-two-call-protocol", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): IPC_MSG_GET_PLAN_TEXT had no text slot"},
+    {"releases-with-flag-1", "plan-text-two-call-protocol", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): the two IPC_MSG_GET_PLAN_TEXT calls must carry "
+     "the flag 1, then 0",
+     true},
+    {"null-empty-edit-text", "edit-text-applies", "FAIL",
+     "run 1, request 2 (status 2, plan text 'Kick(\"a, b)\")'): IPC_MSG_EDIT_PLAN carried a null "
+     "text"},
     {"two-edit-texts", "one-edit-per-plan-request", "FAIL",
      "2 IPC_MSG_EDIT_PLAN calls; a request sends at most one"},
     {"malformed-edit-text", "edit-text-applies", "FAIL",
@@ -152,6 +169,10 @@ const KnownBad kKnownBad[] = {
      "plan text with an unknown skill name",
      true},
     {"logs-at-wrong-level", "plan-request-slot-rules", "FAIL", "IPC_MSG_LOG must carry the level 2",
+     true},
+    {"calls-host-with-unknown-message", "plan-request-slot-rules", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): the host was called with message 1027, which is "
+     "not of this protocol",
      true},
     {"inserts-unknown-skill", "own-edits-give-accepted-plan", "FAIL",
      "request 2 (status 3) refused the plan text 'Shoot(\"1\")', which the plug-in's own edit "
@@ -169,10 +190,32 @@ const KnownBad kKnownBad[] = {
      true},
     {"skips-second-player-ids-call", "world-refresh-call-order", "FAIL",
      "call 2 was IPC_MSG_GET_FLAGS, expected IPC_MSG_GET_PLAYER_IDS"},
+    {"skips-second-flags-call", "world-refresh-call-order", "FAIL",
+     "world (team [7, 9], opponents [4], 2 flags), refresh 1: 6 calls, expected 7; the next one "
+     "missing is IPC_MSG_GET_FLAGS",
+     true},
+    {"logs-in-world-refresh", "world-refresh-call-order", "FAIL",
+     "world (team [], opponents [], 0 flags), refresh 1: 1 call more than expected, the first "
+     "IPC_MSG_LOG",
+     true},
+    {"player-query-without-vector-b", "world-refresh-slot-rules", "FAIL",
+     "refresh 1, call 3 IPC_MSG_GET_PLAYER(team=1, id=7): the value and vector slots must be "
+     "non-null",
+     true},
+    {"null-id-array-for-empty-list", "world-refresh-slot-rules", "FAIL",
+     "world (team [], opponents [], 0 flags), refresh 1, call 2 IPC_MSG_GET_PLAYER_IDS: the id "
+     "arrays must be non-null, also for size 0",
+     true},
+    // The call-order check names it too: team=-1.
+    {"player-query-without-team-flag", "world-refresh-slot-rules", "FAIL",
+     "refresh 1, call 3 IPC_MSG_GET_PLAYER(team=-1, id=7) had no teamFlag or id slot"},
     {"flag-vectors-not-zeroed", "world-refresh-slot-rules", "FAIL",
      "a flag vector was not zeroed before the host wrote it", true},
     {"throws", "no-exception-escapes", "FAIL",
      "an exception escaped IPCProcessMsg(IPC_MSG_PLAN): planning failed"},
+    // Also out of the destroy every other check's session ends with.
+    {"throws-unknown-type-on-destroy", "no-exception-escapes", "FAIL",
+     "an exception escaped IPCProcessMsg(IPC_MSG_DESTROY)\n"},
     {"asks-flags-again-on-negative-count", "hostile-negative-counts", "FAIL",
      "with a negative flag count, the plug-in asked for the flags a second time", true},
     {"walks-first-count", "lowered-counts", "FAIL",
@@ -195,6 +238,16 @@ const KnownBad kKnownBad[] = {
      "IPC_MSG_PLAN sent from inside the host's answer to call 1 (IPC_MSG_GET_PLAN_TEXT) of a plan "
      "request: the request's call 3 was IPC_MSG_EDIT_PLAN text '', undisturbed IPC_MSG_EDIT_PLAN "
      "text 'insert -1",
+     true},
+    {"takes-callback-mid-request", "reentrant-calls-harmless", "FAIL",
+     "IPC_MSG_SET_CALLBACK with another callback sent from inside the host's answer to call 1 "
+     "(IPC_MSG_GET_PLAN_TEXT) of a plan request: the request made 1 call, undisturbed 3; 2 calls "
+     "went to the callback set from inside it, which the request did not start with",
+     true},
+    {"throws-when-called-back-in", "reentrant-calls-harmless", "FAIL",
+     "IPC_MSG_INIT sent from inside the host's answer to call 1 (IPC_MSG_GET_PLAN_TEXT) of a plan "
+     "request: an exception escaped the nested IPCProcessMsg: an exception escaped "
+     "IPCProcessMsg(IPC_MSG_INIT): called back in",
      true},
     {"leaks-every-request", "heap-returns-to-baseline", "FAIL",
      "the heap grew in each of 3 blocks of 150 cycles", true},
@@ -304,6 +357,28 @@ TEST(ValidateCommand, TheFaultlessFixturePassesSoEachFaultAloneFails) {
   const ProgramResult result = RunAiHost({"validate", FixturePlugin("faultless")});
   EXPECT_EQ(result.exitStatus, 0) << result.out;
   EXPECT_EQ(LastLine(result).rfind("SUCCESS: ", 0), 0u) << result.out;
+}
+
+// A plug-in whose planning step never reads the plan text breaks no rule, but gives the checks of
+// what it accepts nothing to judge: they say so instead of passing.
+TEST(ValidateCommand, ChecksWithNothingToJudgeSkipAndSayWhy) {
+  const ProgramResult result =
+      RunAiHost({"validate", FixturePlugin("never-reads-plan-text"), "--include", "*-accepted*",
+                 "--include", "no-answer-*", "--include", "plan-text-*"});
+  EXPECT_EQ(result.exitStatus, 0) << result.out;
+  const std::map<std::string, std::string> expected = {{"plan-text-two-call-protocol", "PASS"},
+                                                       {"no-answer-after-refused-text", "SKIP"},
+                                                       {"own-edits-give-accepted-plan", "SKIP"},
+                                                       {"accepted-plan-stays-accepted", "SKIP"}};
+  EXPECT_EQ(Results(result), expected) << result.out;
+  for (const char* why : {"the plug-in read none of the plan texts, so it refused none",
+                          "no request read a plan that the plug-in's own edit texts had changed",
+                          "the plug-in accepted none of the plans tried"}) {
+    EXPECT_NE(result.out.find("\n         " + std::string(why) + "\n"), std::string::npos)
+        << why << "\n"
+        << result.out;
+  }
+  EXPECT_EQ(LastLine(result), "SUCCESS: 1 passed, 0 failed, 0 crashed, 0 timed out, 3 skipped");
 }
 
 // A failure says how to run the check again alone and in this process, for a debugger, and
