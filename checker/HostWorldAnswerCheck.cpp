@@ -85,20 +85,21 @@ struct Findings {
     if (count++ == 0) first = problem;
   }
   std::string Reason() const {
-    return first + (count > 1 ? " (and " + std::to_string(count - 1) + " more)" : "");
+    if (count <= 1) return first;
+    return first + " (and " + std::to_string(count - 1) + " more)";
   }
 };
 
 // One check's verdict for the refresh: FAIL for a fault, WARN for what the protocol allows but a
-// host rarely means (each such finding says why it is allowed), PASS with `passed` otherwise
-// (nothing when `passed` is empty: the check had nothing to look at).
+// host rarely means (each such finding says why it is allowed), PASS with `passed` otherwise,
+// but nothing when the check had nothing to look at.
 void Report(Verdicts& verdicts, const char* check, const Findings& faults, const Findings& allowed,
-            const std::string& passed) {
+            bool lookedAtAny, const std::string& passed) {
   if (faults.count > 0) {
     verdicts.Record(check, Verdict::Fail, faults.Reason());
   } else if (allowed.count > 0) {
     verdicts.Record(check, Verdict::Warn, allowed.Reason());
-  } else if (!passed.empty()) {
+  } else if (lookedAtAny) {
     verdicts.Record(check, Verdict::Pass, passed);
   }
 }
@@ -193,14 +194,11 @@ class WorldAnswers {
         Player(list, QueriedId(ids_[list][static_cast<std::size_t>(i)]));  // 0 <= i < size
       }
     }
-    Report(verdicts_, kPlayerAnswers, Findings{}, playerFindings_,
-           players_ > 0 ? Counted(players_, "player", "players") +
-                              ", each with value and both vectors written"
-                        : std::string());
+    Report(verdicts_, kPlayerAnswers, Findings{}, playerFindings_, players_ > 0,
+           Counted(players_, "player", "players") + ", each with value and both vectors written");
     Flags();
-    Report(verdicts_, kVectorHeaders, headerFindings_, Findings{},
-           vectors_ > 0 ? Counted(vectors_, "vector", "vectors") + ", every header left untouched"
-                        : std::string());
+    Report(verdicts_, kVectorHeaders, headerFindings_, Findings{}, vectors_ > 0,
+           Counted(vectors_, "vector", "vectors") + ", every header left untouched");
   }
 
  private:
@@ -222,7 +220,7 @@ class WorldAnswers {
       walked_[list] = WalkedCount(sizes_[list], counts[list],
                                   std::string("size of the ") + ListName(list), faults);
     }
-    Report(verdicts_, kPlayerCounts, faults, allowed,
+    Report(verdicts_, kPlayerCounts, faults, allowed, true,
            "sizes " + std::to_string(sizes_[0]) + " and " + std::to_string(sizes_[1]) +
                ", not raised in the second call");
     CheckIds();
@@ -251,10 +249,8 @@ class WorldAnswers {
     // Each player query carries its list's teamFlag, so an id in both lists is allowed; a host
     // that finds players by id alone would answer one of the two wrongly.
     const std::size_t written = seen[0].size() + seen[1].size();
-    Report(verdicts_, kPlayerIds, faults, allowed,
-           written > 0 ? Counted(written, "id", "ids") + " written, unique within and across the " +
-                             "two lists"
-                       : std::string());
+    Report(verdicts_, kPlayerIds, faults, allowed, written > 0,
+           Counted(written, "id", "ids") + " written, unique within and across the two lists");
   }
 
   void Player(int list, std::int32_t queried) {
@@ -298,10 +294,9 @@ class WorldAnswers {
     Findings allowed;
     const std::int32_t size = SizeOf(count, "flags", faults, allowed);
     const std::int32_t walked = size > 0 ? SecondFlagCall(size, faults, allowed) : 0;
-    Report(verdicts_, kFlagIds, faults, allowed,
-           walked > 0 ? Counted(walked, "flag", "flags") +
-                            ", each id written, the count not raised in the second call"
-                      : std::string());
+    Report(verdicts_, kFlagIds, faults, allowed, walked > 0,
+           Counted(walked, "flag", "flags") +
+               ", each id written, the count not raised in the second call");
   }
 
   // The second call, on arrays of `size` entries; returns the count the plug-in would walk.
@@ -337,7 +332,7 @@ class WorldAnswers {
     }
     if (!pointersKept) return;
     Report(
-        verdicts_, kFlagVectors, Findings{}, unwritten,
+        verdicts_, kFlagVectors, Findings{}, unwritten, true,
         Counted(walked, "flag", "flags") + ", both vectors written in place, pointers unchanged");
   }
 

@@ -1,5 +1,6 @@
 #include "PlanScript.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -18,49 +19,53 @@ constexpr int kRepairsPerStep = 8;
 // How much of a plan a log line shows.
 constexpr std::size_t kShown = 300;
 
-void Insert(CActionPlan& plan, const CNamedSkill& skill, std::int32_t index) {
+using Params = std::initializer_list<const char*>;
+
+CNamedSkill Skill(const char* name, Params params) {
+  CNamedSkill skill(name);
+  for (const char* param : params) skill.AddParam(param);
+  return skill;
+}
+
+void Insert(CActionPlan& plan, const char* name, Params params, std::int32_t index) {
+  const CNamedSkill skill = Skill(name, params);
   plan.InsertSkill(&skill, index);
 }
 
 // The host replaces the whole skill at the index, name included. The plug-in's own plan keeps
 // the old object's class there (only the parameters are copied), so its name is set to match.
-void Set(CActionPlan& plan, const CNamedSkill& skill, std::int32_t index) {
+void Set(CActionPlan& plan, const char* name, Params params, std::int32_t index) {
+  const CNamedSkill skill = Skill(name, params);
   plan.SetSkill(&skill, index);
   static_cast<CNamedSkill*>(plan.GetSkill(index))->name = skill.name;
 }
 
 void Reset(CActionPlan& plan) { plan.Clear(); }
-void InsertMinusOne(CActionPlan& plan) { Insert(plan, CNamedSkill("Turn", {"2"}), -1); }
-void InsertAtZero(CActionPlan& plan) { Insert(plan, CNamedSkill("GoToPoint", {"0"}), 0); }
+void InsertMinusOne(CActionPlan& plan) { Insert(plan, "Turn", {"2"}, -1); }
+void InsertAtZero(CActionPlan& plan) { Insert(plan, "GoToPoint", {"0"}, 0); }
 void InsertInTheMiddle(CActionPlan& plan) {
-  Insert(plan, CNamedSkill("LSTest", {"m"}), plan.GetSkillCount() / 2);
+  Insert(plan, "LSTest", {"m"}, plan.GetSkillCount() / 2);
 }
-void InsertAtTheEnd(CActionPlan& plan) {
-  Insert(plan, CNamedSkill("Kick", {"e"}), plan.GetSkillCount());
-}
-void InsertPastTheEnd(CActionPlan& plan) {
-  Insert(plan, CNamedSkill("Turn", {"p"}), plan.GetSkillCount() + 10);
-}
-void SetSecond(CActionPlan& plan) { Set(plan, CNamedSkill("Kick", {"s"}), 1); }
+void InsertAtTheEnd(CActionPlan& plan) { Insert(plan, "Kick", {"e"}, plan.GetSkillCount()); }
+void InsertPastTheEnd(CActionPlan& plan) { Insert(plan, "Turn", {"p"}, plan.GetSkillCount() + 10); }
+void SetSecond(CActionPlan& plan) { Set(plan, "Kick", {"s"}, 1); }
 void DeleteFirst(CActionPlan& plan) { plan.DeleteSkill(0); }
 void DeleteLast(CActionPlan& plan) { plan.DeleteSkill(plan.GetSkillCount() - 1); }
 void JoinedCommands(CActionPlan& plan) {
-  Insert(plan, CNamedSkill("Turn", {"j1"}), -1);
-  Set(plan, CNamedSkill("Kick", {"j0"}), 0);
-  Insert(plan, CNamedSkill("GoToPoint", {"j2"}), -1);
+  Insert(plan, "Turn", {"j1"}, -1);
+  Set(plan, "Kick", {"j0"}, 0);
+  Insert(plan, "GoToPoint", {"j2"}, -1);
 }
-void NoParams(CActionPlan& plan) { Insert(plan, CNamedSkill("StandUp"), -1); }
-void EmptyParam(CActionPlan& plan) { Insert(plan, CNamedSkill("Turn", {""}), -1); }
-void DoubledQuotes(CActionPlan& plan) { Insert(plan, CNamedSkill("Kick", {"\"a\"b\""}), -1); }
-void CommaParams(CActionPlan& plan) {
-  Insert(plan, CNamedSkill("GoToPoint", {"1, 2", "(3)", ")"}), -1);
-}
+void NoParams(CActionPlan& plan) { Insert(plan, "StandUp", {}, -1); }
+void EmptyParam(CActionPlan& plan) { Insert(plan, "Turn", {""}, -1); }
+void DoubledQuotes(CActionPlan& plan) { Insert(plan, "Kick", {"\"a\"b\""}, -1); }
+void CommaParams(CActionPlan& plan) { Insert(plan, "GoToPoint", {"1, 2", "(3)", ")"}, -1); }
 void LongPlan(CActionPlan& plan) {
-  for (int i = 1; i <= 33; ++i) Insert(plan, CNamedSkill("Kick", {std::to_string(i)}), -1);
+  for (int i = 1; i <= 33; ++i) Insert(plan, "Kick", {std::to_string(i).c_str()}, -1);
 }
 void ClearAll(CActionPlan& plan) { plan.Clear(); }
 // What a repair appends to a plan too short for the next step.
-void AppendRepairSkill(CActionPlan& plan) { Insert(plan, CNamedSkill("Kick", {"f"}), -1); }
+void AppendRepairSkill(CActionPlan& plan) { Insert(plan, "Kick", {"f"}, -1); }
 
 struct PlanStep {
   const char* name;
@@ -145,7 +150,6 @@ std::string PlanScript::NextEdit(const std::optional<std::string>& planText,
                                  std::vector<StepOutcome>& outcomes) {
   const Reading reading(planText);
   lastRead_ = reading.readable ? reading.plan : aihost::HostPlan{};
-  lastUnreadable_ = !reading.readable;
   if (reading.readable) NoteForm(reading.plan, *planText, outcomes);
   Compare(reading, planText, outcomes);
   while (next_ < kStepCount) {
@@ -236,8 +240,9 @@ std::string PlanScript::Grow(const aihost::HostPlan& plan) {
 int PlanScript::RequestsLeft() const {
   if (Done()) return 0;
   // Where the plan stands for the next step: as expected after the edit just sent, else as last
-  // read; a plan that could not be read costs one "clear" first.
-  int left = !pending_ && lastUnreadable_ ? 1 : 0;
+  // read. (A plan text that could not be read was answered with a "clear", whose outcome is
+  // pending: no request beyond the steps is owed for it.)
+  int left = 0;
   CActionPlan plan;
   Fill(plan, pending_ ? pending_->plan : lastRead_);
   for (std::size_t step = next_; step < kStepCount; ++step) {

@@ -67,9 +67,8 @@ class PlanScript {
   std::size_t next_ = 0;
   int repairs_ = 0;
   std::optional<Expectation> pending_;
-  // The plan as the host last sent it, and whether that text could not be read.
+  // The plan as the host last sent it (empty when its text could not be read).
   aihost::HostPlan lastRead_;
-  bool lastUnreadable_ = false;
 };
 
 }  // namespace hostcheck

@@ -31,7 +31,7 @@ ai_configuration(lstest-on-status SOURCES strategy/LSTestOnStatusStep.cpp plan/S
   INSERTS [[LSTest("start", "100.0")]] AT end ON 3   TIMES every READS first)
 ai_configuration(turn-once        SOURCES strategy/TurnOnceStep.cpp       plan/TurnOnceSkillRegistry.cpp
   INSERTS [[Turn("75.0")]]             AT end ON 3   TIMES once  READS when-acting LOGS "Planning action ~!")
-ai_configuration(kick-front-on-status-2 TEST_ONLY SOURCES ${PROJECT_SOURCE_DIR}/tests/fixtures/KickFrontOnStatus2Step.cpp plan/StandardSkillRegistry.cpp
+ai_configuration(kick-on-status-2 TEST_ONLY SOURCES ${PROJECT_SOURCE_DIR}/tests/fixtures/KickOnStatus2Step.cpp plan/StandardSkillRegistry.cpp
   INSERTS [[Kick("5")]]                AT front ON 2 TIMES every READS first)
 # clang-format on
 

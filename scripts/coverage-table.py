@@ -1,9 +1,18 @@
 #!/usr/bin/env python3
 """Prints the per-folder coverage table from two gcovr JSON reports of one run: all branches, and
-the branches without exception edges. Usage: coverage-table.py ALL.json NO_THROW.json"""
+the branches without exception edges. Usage: coverage-table.py ALL.json NO_THROW.json
+
+gcovr leaves out the edges gcc marks as a call's exception edge. The branches gcc gives a
+`catch (...)` clause are of the same kind but unmarked: the clause's type tests run only while an
+exception is in flight, one edge into the handler and one on to the next clause or further up.
+So the third column leaves them out too; whether a handler runs is still counted by its lines."""
 import json
+import re
 import sys
 from collections import defaultdict
+from functools import lru_cache
+
+CATCH_CLAUSE = re.compile(r"\bcatch\s*\(")
 
 TOPS = ("src", "host", "checker", "tools")
 
@@ -17,7 +26,17 @@ def folders_of(path):
     return rows
 
 
-def tally(report_path):
+@lru_cache(maxsize=None)
+def catch_lines(path):
+    """The numbers of the lines of a source file that open a catch clause."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as source:
+            return {number for number, text in enumerate(source, 1) if CATCH_CLAUSE.search(text)}
+    except OSError:
+        return set()
+
+
+def tally(report_path, without_catch_clauses=False):
     """{folder: [lines covered, lines, branches covered, branches]}"""
     totals = defaultdict(lambda: [0, 0, 0, 0])
     with open(report_path, encoding="utf-8") as report:
@@ -30,6 +49,8 @@ def tally(report_path):
             if line.get("gcovr/noncode") or line.get("gcovr/excluded"):
                 continue
             branches = line["branches"]
+            if without_catch_clauses and line["line_number"] in catch_lines(path):
+                branches = []
             for folder in folders_of(path):
                 row = totals[folder]
                 row[0] += line["count"] > 0
@@ -44,7 +65,7 @@ def percent(covered, total):
 
 
 def main(all_path, no_throw_path):
-    every, no_throw = tally(all_path), tally(no_throw_path)
+    every, no_throw = tally(all_path), tally(no_throw_path, without_catch_clauses=True)
     order = sorted(every, key=lambda f: (TOPS.index(f.split("/")[0]), f.count("/") > 1, f))
     print(f"{'folder':<20} {'lines':<20} {'branches':<20} {'branches, no exception edges':<20}")
     for folder in order:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/system/ForkedChild.h"
+#include "host/trace/TraceValue.h"
 
 namespace aihost {
 namespace {
@@ -35,13 +36,22 @@ std::vector<std::string> Command(const std::string& valgrind, const std::string&
           "--in-process"};
 }
 
+#ifdef AI_COVERAGE
+extern "C" void __gcov_dump(void);  // libgcov's, linked in by --coverage
+#endif
+
 [[noreturn]] void Exec(const std::vector<std::string>& command, int outputFd) {
   dup2(outputFd, STDOUT_FILENO);
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+#ifdef AI_COVERAGE
+  // In a coverage build, the counters of this forked child, which the program it turns into
+  // would never write; what runs after them cannot be counted.
+  __gcov_dump();  // GCOVR_EXCL_START
+#endif
   execv(argv[0], argv.data());
-  _exit(127);
+  _exit(127);  // GCOVR_EXCL_STOP
 }
 
 // The check's line of the report ("FAIL     name ...") and the detail below it.
@@ -70,9 +80,10 @@ CheckVerdict OutcomeOf(const ChildEnding& ending, std::chrono::milliseconds time
   switch (ending.how) {
     case ChildEnding::How::NotStarted: return {CheckResult::Fail, ending.error};
     case ChildEnding::How::TimedOut:
-      return {CheckResult::Timeout, "no result under valgrind within " +
-                                        std::to_string(timeout.count() / 1000) +
-                                        " s; the process was killed"};
+      return {CheckResult::Timeout,
+              "no result under valgrind within " +
+                  ShortestDouble(static_cast<double>(timeout.count()) / 1000.0) +
+                  " s; the process was killed"};
     case ChildEnding::How::Signalled:
       return {CheckResult::Crash, "killed by signal " + std::to_string(ending.code) +
                                       " under valgrind (its report is on standard error)"};

@@ -33,13 +33,15 @@ struct Pipe {
   }
 };
 
+// `test` catches no signal in this process, so neither read nor waitpid is ever interrupted (and
+// waitpid does not fail otherwise: the child is ours); the retries are kept for a caller that does.
 void ReadAll(int fd, std::string& out) {
   char buffer[4096];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n > 0) {
       out.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
+    } else if (n == 0 || errno != EINTR) {  // GCOVR_EXCL_BR_LINE: never EINTR, see above
       return;
     }
   }
@@ -47,8 +49,8 @@ void ReadAll(int fd, std::string& out) {
 
 void Wait(pid_t child, SpawnedResult& result) {
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return;
+  while (waitpid(child, &status, 0) < 0) {  // GCOVR_EXCL_BR_LINE: see ReadAll
+    if (errno != EINTR) return;             // GCOVR_EXCL_LINE
   }
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

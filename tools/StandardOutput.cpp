@@ -9,22 +9,23 @@
 namespace aihost {
 namespace {
 
-// Never destroyed: std::cout is flushed at exit, after the static objects of this file are gone.
-// It is flushed at every std::endl and std::flush, as before, so that nothing is left in it when
-// ai-host starts a child process.
-CheckedFileBuffer& Buffer() {
-  static CheckedFileBuffer* const buffer = new CheckedFileBuffer(stdout);
-  return *buffer;
-}
+// Made by WatchStandardOutput and never destroyed: std::cout is flushed at exit, after the static
+// objects of this file are gone. It is flushed at every std::endl and std::flush, as before, so
+// that nothing is left in it when ai-host starts a child process.
+CheckedFileBuffer* buffer = nullptr;
 
 }  // namespace
 
-void WatchStandardOutput() { std::cout.rdbuf(&Buffer()); }
+void WatchStandardOutput() {
+  buffer = new CheckedFileBuffer(stdout);
+  std::cout.rdbuf(buffer);
+}
 
 std::string StandardOutputFailure() {
   std::cout.flush();
-  if (Buffer().error() != 0) return ErrnoText(Buffer().error());
-  return std::cout ? std::string() : "the stream failed";
+  if (buffer->error() != 0) return ErrnoText(buffer->error());
+  // std::cout fails only through its buffer, which has kept the cause by then.
+  return std::cout ? std::string() : "the stream failed";  // GCOVR_EXCL_BR_LINE
 }
 
 }  // namespace aihost

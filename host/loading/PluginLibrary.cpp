@@ -66,7 +66,7 @@ PluginLibrary PluginLibrary::Load(const std::string& path) {
 // right after loading; elsewhere (Windows) it is removed when the library is unloaded.
 PluginLibrary PluginLibrary::LoadFresh(const std::string& path) {
   RequireRegularFile(path);
-  const fs::path directory = systemlibrary::MakePrivateDirectory();
+  const fs::path directory = systemlibrary::MakePrivateDirectory(path);
   const fs::path copy = directory / fs::path(path).filename();
   void* handle = nullptr;
   try {
@@ -79,7 +79,8 @@ PluginLibrary PluginLibrary::LoadFresh(const std::string& path) {
     throw;
   }
   std::string keptDirectory;
-  if (systemlibrary::kLoadedFileMayBeRemoved) {
+  // Each side of kLoadedFileMayBeRemoved is one system's: Linux takes this one, Windows the other.
+  if (systemlibrary::kLoadedFileMayBeRemoved) {  // GCOVR_EXCL_BR_LINE
     RemoveQuietly(directory);
   } else {
     keptDirectory = directory.string();
@@ -88,7 +89,7 @@ PluginLibrary PluginLibrary::LoadFresh(const std::string& path) {
   try {
     entry = FindEntryPoint(handle, path);
   } catch (...) {
-    if (!keptDirectory.empty()) RemoveQuietly(keptDirectory);
+    if (!keptDirectory.empty()) RemoveQuietly(keptDirectory);  // GCOVR_EXCL_BR_LINE one system's
     throw;
   }
   return PluginLibrary(handle, entry, path, std::move(keptDirectory));
@@ -119,7 +120,10 @@ PluginLibrary::~PluginLibrary() { Unload(); }
 
 void PluginLibrary::Unload() noexcept {
   if (handle_ != nullptr) systemlibrary::Close(std::exchange(handle_, nullptr));
-  if (!copyDirectory_.empty()) RemoveQuietly(std::exchange(copyDirectory_, {}));
+  // A copy is kept only where the system keeps a loaded file in use (Windows).
+  if (!copyDirectory_.empty()) {  // GCOVR_EXCL_BR_LINE
+    RemoveQuietly(std::exchange(copyDirectory_, {}));
+  }
 }
 
 void PluginLibrary::Send(int message, const void* inputs, const void* outputs) const {

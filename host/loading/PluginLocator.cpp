@@ -1,6 +1,7 @@
 #include "host/loading/PluginLocator.h"
 
 #include <algorithm>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -13,9 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool EndsWith(const std::string& text, const std::string& ending) {
-  return text.size() >= ending.size() &&
-         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+bool EndsWith(const std::string& text, const char* ending) {
+  const std::size_t length = std::char_traits<char>::length(ending);
+  return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
 }
 
 std::string Listed(const std::vector<std::string>& names) {
@@ -56,7 +57,8 @@ PluginLocator PluginLocator::ForThisProgram(std::vector<std::string> configurati
 #else
   fs::path program = fs::read_symlink("/proc/self/exe", error);
 #endif
-  if (error) program = fs::current_path(error) / "bin" / "ai-host";
+  // Only where the system names no running program (Linux without /proc mounted).
+  if (error) program = fs::current_path(error) / "bin" / "ai-host";  // GCOVR_EXCL_BR_LINE
   return PluginLocator(program, std::move(configurations));
 }
 

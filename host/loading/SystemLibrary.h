@@ -20,8 +20,8 @@ void Close(void* handle) noexcept;
 // systems keep the mapping; Windows refuses to delete a loaded DLL).
 extern const bool kLoadedFileMayBeRemoved;
 
-// A new, empty directory that only this process uses, in the system's folder for temporary files.
-// Throws LoadError when none can be made.
-std::filesystem::path MakePrivateDirectory();
+// A new, empty directory that only this process uses, in the system's folder for temporary files,
+// for a fresh load of `shownPath`. Throws LoadError naming that file when none can be made.
+std::filesystem::path MakePrivateDirectory(const std::string& shownPath);
 
 }  // namespace aihost::systemlibrary

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <system_error>
 
 #include "host/loading/PluginLibrary.h"
 #include "host/loading/SystemLibrary.h"
@@ -49,18 +50,24 @@ void Close(void* handle) noexcept { FreeLibrary(static_cast<HMODULE>(handle)); }
 
 const bool kLoadedFileMayBeRemoved = false;
 
-std::filesystem::path MakePrivateDirectory() {
+std::filesystem::path MakePrivateDirectory(const std::string& shownPath) {
   // No mkdtemp here: try random names until CreateDirectory makes a new one.
   std::random_device entropy;
   std::mt19937_64 generator((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy() ^
                             GetCurrentProcessId());
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) {
+    throw LoadError(shownPath +
+                    ": cannot create a temporary directory for a fresh load: " + error.message());
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path candidate = base / ("ai-host-" + std::to_string(generator()));
     if (CreateDirectoryW(candidate.c_str(), nullptr)) return candidate;
     if (GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
-  throw LoadError("cannot create a temporary directory for a fresh load: " + LastErrorText());
+  throw LoadError(shownPath +
+                  ": cannot create a temporary directory for a fresh load: " + LastErrorText());
 }
 
 }  // namespace aihost::systemlibrary

@@ -71,8 +71,6 @@ void ApplyChecked(HostPlan& plan, EditKind kind, std::int32_t index, HostSkill* 
   }
 }
 
-bool Places(EditKind kind) { return kind == EditKind::Set || kind == EditKind::Insert; }
-
 std::size_t CheckCommandsFit(const HostPlan& plan, const std::vector<EditCommand>& commands) {
   return CheckEditsFit(plan.size(), commands.size(),
                        [&commands](std::size_t i) { return StepOf(commands[i]); });
@@ -94,12 +92,10 @@ void ReadEditCommands(std::string_view text,
     }
     take(command);
     if (reader.AtEnd()) break;
-    if (!reader.Accept(", ")) {
-      try {
-        reader.Expect(", ", "', ' before the next command, or the end of the text");
-      } catch (const SkillTextError& error) {
-        throw Malformed(number, start, error);
-      }
+    try {
+      reader.Expect(", ", "', ' before the next command, or the end of the text");
+    } catch (const SkillTextError& error) {
+      throw Malformed(number, start, error);
     }
     if (reader.AtEnd())
       throw Malformed(
@@ -144,22 +140,6 @@ std::size_t CheckEditsFit(std::size_t planSize, std::size_t count,
     }
   }
   return largest;
-}
-
-void ApplyEditCommands(HostPlan& plan, const std::vector<EditCommand>& commands) {
-  const std::size_t largest = CheckCommandsFit(plan, commands);
-  // The copies the commands put into the plan, made before the plan is touched.
-  std::vector<HostSkill> skills;
-  skills.reserve(commands.size());
-  for (const EditCommand& command : commands) {
-    if (Places(command.kind)) skills.push_back(command.skill);
-  }
-  plan.reserve(largest);
-  std::size_t next = 0;
-  for (const EditCommand& command : commands) {
-    HostSkill* skill = Places(command.kind) ? &skills[next++] : nullptr;
-    ApplyChecked(plan, command.kind, command.index, skill);
-  }
 }
 
 void ApplyEditCommands(HostPlan& plan, std::vector<EditCommand>&& commands) {

@@ -88,7 +88,6 @@ std::size_t CheckEditsFit(std::size_t planSize, std::size_t count,
 // plan is left as it was. Every command is checked first and the plan made room for, then the
 // commands are applied in place: no copy of the plan is made.
 void ApplyEditText(HostPlan& plan, std::string_view text);
-void ApplyEditCommands(HostPlan& plan, const std::vector<EditCommand>& commands);
 void ApplyEditCommands(HostPlan& plan, std::vector<EditCommand>&& commands);
 
 // Where "insert I" puts its skill in a plan of `size` skills: before entry I when 0 <= I <= size,

@@ -66,10 +66,6 @@ bool HostSkillTextReader::Accept(std::string_view literal) {
   return true;
 }
 
-void HostSkillTextReader::Expect(std::string_view literal, const std::string& expected) {
-  if (!Accept(literal)) FailExpecting(expected);
-}
-
 void HostSkillTextReader::Expect(std::string_view literal, const char* expected) {
   if (!Accept(literal)) FailExpecting(expected);
 }
@@ -135,12 +131,6 @@ void HostSkillTextReader::ReadSkillSpans(SkillSpans& spans) {
   }
   spans.text = text_.substr(start, offset_ - start);
   spans.doubledQuotes = doubledQuotes_;
-}
-
-HostSkill HostSkillTextReader::ReadSkill() {
-  HostSkill skill;
-  ReadSkillInto(skill);
-  return skill;
 }
 
 void HostSkillTextReader::ReadSkillInto(HostSkill& skill) {

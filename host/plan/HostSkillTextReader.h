@@ -58,7 +58,6 @@ class HostSkillTextReader {
 
   // Consumes `literal` or reports `expected` at the current offset. The message is built only
   // when the literal is not there.
-  void Expect(std::string_view literal, const std::string& expected);
   void Expect(std::string_view literal, const char* expected);
   // Consumes `literal` when it is next; tells whether it did.
   bool Accept(std::string_view literal);
@@ -69,7 +68,6 @@ class HostSkillTextReader {
   // Tells whether there was any whitespace to skip.
   bool SkipWhitespace();
 
-  HostSkill ReadSkill();
   // Reads the next skill into `skill`, which is empty.
   void ReadSkillInto(HostSkill& skill);
   // Reads the next skill where it stands, making nothing.

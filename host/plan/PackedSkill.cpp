@@ -99,27 +99,6 @@ PackedSkillPointer PackedSkill::FromSpans(const SkillSpans& spans) {
   return skill;
 }
 
-PackedSkillPointer PackedSkill::FromSkill(const HostSkill& skill) {
-  std::size_t characters = skill.name.size() + 1;
-  bool quotes = false;
-  for (const std::string& param : skill.params) {
-    characters += param.size() + 1;
-    quotes = quotes || param.find('"') != std::string::npos;
-  }
-  PackedSkillPointer packed =
-      Allocate(WrittenLength(skill), skill.params.size(), quotes, characters);
-  char* const start = packed->characters();
-  char* to = Put(start, skill.name);
-  *to++ = '\0';
-  for (std::size_t i = 0; i < skill.params.size(); ++i) {
-    packed->offsets()[i] = static_cast<std::size_t>(to - start);
-    to = Put(to, skill.params[i]);
-    *to++ = '\0';
-  }
-  packed->offsets()[skill.params.size()] = static_cast<std::size_t>(to - start);
-  return packed;
-}
-
 void PackedSkill::AppendTo(std::string& text) const {
   text.append(name(), offsets()[0] - 1);  // the name ends where the first parameter, or the end, is
   text += '(';

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/plan/HostSkill.h"
 #include "host/plan/HostSkillTextReader.h"
 
 namespace aihost {
@@ -24,7 +23,6 @@ class PackedSkill {
  public:
   // From a skill as the strict reader found it; raises bad_alloc.
   static PackedSkillPointer FromSpans(const SkillSpans& spans);
-  static PackedSkillPointer FromSkill(const HostSkill& skill);
 
   PackedSkill(const PackedSkill&) = delete;
   PackedSkill& operator=(const PackedSkill&) = delete;

@@ -15,7 +15,7 @@ namespace aihost {
 
 // What the host sends in a cycle, in the order given. "init" is a host's start: IPC_MSG_INIT,
 // then IPC_MSG_SET_CALLBACK.
-enum class Send { Plan, World, Destroy, Init };
+enum class Send { Plan, World, Destroy, Init };  // SendName names them in this order
 
 const char* SendName(Send send);
 

@@ -72,9 +72,9 @@ SourceSpan SpanOf(const toml::table& table, std::string_view name) {
   return span;
 }
 
-// A table or an array of tables written as its own [section] rather than as a value.
+// An array of tables written as [[sections]] of its own rather than as a value. A cycle holds
+// no other table by the time this is asked: its keys' types are checked first.
 bool IsSection(const toml::node& value) {
-  if (const toml::table* table = value.as_table()) return !table->is_inline();
   const toml::array* array = value.as_array();
   return array != nullptr && !array->empty() && array->get(0)->is_table() &&
          !array->get(0)->as_table()->is_inline();
@@ -433,13 +433,8 @@ std::string ReadFile(const std::string& path, std::uintmax_t sizeLimit) {
 }  // namespace
 
 const char* SendName(Send send) {
-  switch (send) {
-    case Send::Plan: return "plan";
-    case Send::World: return "world";
-    case Send::Destroy: return "destroy";
-    case Send::Init: return "init";
-  }
-  return "?";
+  static const char* const kNames[] = {"plan", "world", "destroy", "init"};  // in Send's order
+  return kNames[static_cast<int>(send)];
 }
 
 Scenario ParseScenario(const std::string& text, const std::string& path) {

@@ -57,7 +57,7 @@ void WriteFirstCallCount(const void* slot, const std::optional<std::vector<Entry
 
 }  // namespace
 
-RecordingHost::RecordingHost() : RecordingHost(HostScript{}) {}
+RecordingHost::RecordingHost() { Activate(); }
 
 RecordingHost::RecordingHost(HostScript scriptToPlay) : script(std::move(scriptToPlay)) {
   Activate();
@@ -169,9 +169,10 @@ void RecordingHost::AnswerPlayerIds(CallRecord& record) {
 void RecordingHost::AnswerPlayer(CallRecord& record) {
   const void* teamFlag = SlotOrNull(record.inputSlots, AI_GET_PLAYER_IN_TEAM_FLAG);
   const void* id = SlotOrNull(record.inputSlots, AI_GET_PLAYER_IN_ID);
-  if (teamFlag == nullptr || id == nullptr) return;
-  record.flag = *static_cast<const unsigned char*>(teamFlag) != 0;
-  record.number = ReadInt(id);
+  // Each recorded as far as it came, so that a report names the id of a query without its flag.
+  if (teamFlag != nullptr) record.flag = *static_cast<const unsigned char*>(teamFlag) != 0;
+  if (id != nullptr) record.number = ReadInt(id);
+  if (!record.flag || !record.number) return;
   const void* value = SlotOrNull(record.outputSlots, AI_GET_PLAYER_OUT_VALUE);
   const void* vectorA = SlotOrNull(record.outputSlots, AI_GET_PLAYER_OUT_VECTOR_A);
   const void* vectorB = SlotOrNull(record.outputSlots, AI_GET_PLAYER_OUT_VECTOR_B);

@@ -30,8 +30,9 @@ std::optional<std::string> StartForkedChild(const std::function<void(int pipeFd)
   }
   if (pid == 0) {
     close(fds[0]);
-    child(fds[1]);
-    _exit(127);  // a child that returns has nothing to report
+    // Counted in the child, which ends with _exit before a coverage build writes its counters.
+    child(fds[1]);  // GCOVR_EXCL_BR_LINE
+    _exit(127);     // a child that returns has nothing to report
   }
   close(fds[1]);
   started = {pid, fds[0]};
@@ -40,15 +41,21 @@ std::optional<std::string> StartForkedChild(const std::function<void(int pipeFd)
 
 ChildEnding WaitForChild(pid_t pid) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  pid_t waited = -1;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
   ChildEnding ending;
-  if (WIFSIGNALED(status)) {
+  ending.how = ChildEnding::How::Exited;
+  // Reaped by no one here: with SIGCHLD ignored (a plug-in may set that) the system discards the
+  // child's status, so how it ended is unknown, and never taken for a clean exit.
+  if (waited < 0) {
+    ending.code = -1;
+  } else if (WIFSIGNALED(status)) {
     ending.how = ChildEnding::How::Signalled;
     ending.code = WTERMSIG(status);
   } else {
-    ending.how = ChildEnding::How::Exited;
-    ending.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Without WUNTRACED, a child that did not die of a signal exited.
+    ending.code = WEXITSTATUS(status);
   }
   return ending;
 }
@@ -90,11 +97,13 @@ bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline,
     if (left.count() <= 0) return false;
     pollfd poller{fd, POLLIN, 0};
     const int ready = poll(&poller, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
+    // A poll of one open descriptor fails only when a signal interrupts it.
+    if (ready < 0 && errno == EINTR) continue;  // GCOVR_EXCL_BR_LINE
     // A failing poll is treated like the deadline: the child is killed rather than waited for.
     if (ready <= 0) return false;
     const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    // A pipe that poll found readable does not block, so no signal interrupts the read.
+    if (n < 0 && errno == EINTR) continue;  // GCOVR_EXCL_BR_LINE
     if (n <= 0) return true;
     received.append(buffer, static_cast<std::size_t>(n));
   }

@@ -15,6 +15,8 @@ V Presence(const CallRecord& call, std::size_t slot) {
 
 V Unwritten() { return V::Word("unwritten"); }
 
+V NoSlot() { return V::Word("no slot"); }
+
 V IntOrUnwritten(bool written, const std::vector<std::int32_t>& values, std::size_t index) {
   return written && index < values.size() ? V::Int(values[index]) : Unwritten();
 }
@@ -30,8 +32,11 @@ V VectorOrUnwritten(const std::optional<VectorValue>& vector) {
   return vector ? Vector(*vector) : Unwritten();
 }
 
-// The ids the host wrote: its list, cut to the size the plug-in allocated.
-V Ids(const std::optional<std::vector<std::int32_t>>& ids, std::int32_t allocated) {
+// The ids the host wrote into the array of output `slot`: its list, cut to the size the plug-in
+// allocated; "no slot" where the plug-in gave no array, since the host then writes none.
+V Ids(const CallRecord& call, std::size_t slot, const std::optional<std::vector<std::int32_t>>& ids,
+      std::int32_t allocated) {
+  if (call.OutputSlotIsNull(slot)) return NoSlot();
   if (!ids) return Unwritten();
   std::vector<V> items;
   const std::size_t n = std::min(ids->size(), static_cast<std::size_t>(std::max(allocated, 0)));
@@ -52,7 +57,7 @@ constexpr std::size_t kLongestPlanTextShown = 256;
 
 void DescribePlanText(const CallRecord& call, CallDescription& out) {
   out.slots = {{"flag", call.flag ? V::Bool(*call.flag) : V::Null()},
-               {"text", call.OutputSlotIsNull(0)         ? V::Word("no slot")
+               {"text", call.OutputSlotIsNull(0)         ? NoSlot()
                         : call.pointerOnEntry == nullptr ? V::Null()
                                                          : V::Word("set")}};
   if (call.flag != true) return;
@@ -65,7 +70,7 @@ void DescribePlanText(const CallRecord& call, CallDescription& out) {
 
 void DescribeStatus(const CallRecord& call, const HostScript& script, CallDescription& out) {
   if (call.countsOnEntry.empty()) {
-    out.slots = {{"status", V::Word("no slot")}};
+    out.slots = {{"status", NoSlot()}};
     return;
   }
   out.slots = {{"status", V::Int(call.countsOnEntry[0])}};
@@ -74,7 +79,7 @@ void DescribeStatus(const CallRecord& call, const HostScript& script, CallDescri
 
 void DescribePlayerIds(const CallRecord& call, const HostScript& script, CallDescription& out) {
   if (call.countsOnEntry.size() < 2) {
-    out.slots = {{"sizes", V::Word("no slot")}};
+    out.slots = {{"sizes", NoSlot()}};
     return;
   }
   out.slots = {{"sizes", Counts(call.countsOnEntry)},
@@ -88,8 +93,10 @@ void DescribePlayerIds(const CallRecord& call, const HostScript& script, CallDes
                                      IntOrUnwritten(others, call.countsAfterAnswer, 1)})}};
     return;
   }
-  out.answer = {{"team", Ids(script.teamIds, call.countsOnEntry[0])},
-                {"opponents", Ids(script.otherIds, call.countsOnEntry[1])}};
+  out.answer = {
+      {"team", Ids(call, AI_GET_PLAYER_IDS_OUT_TEAM_IDS, script.teamIds, call.countsOnEntry[0])},
+      {"opponents",
+       Ids(call, AI_GET_PLAYER_IDS_OUT_OTHER_IDS, script.otherIds, call.countsOnEntry[1])}};
   if (script.teamCountInSecondCall || script.otherCountInSecondCall) {
     out.answer.emplace_back("sizes", Counts(call.countsAfterAnswer));
   }
@@ -103,9 +110,15 @@ void DescribePlayer(const CallRecord& call, const HostScript& script, CallDescri
   const auto found = answers.find(*call.number);
   const PlayerAnswer none;
   const PlayerAnswer& answer = found != answers.end() ? found->second : none;
-  out.answer = {{"value", answer.value ? V::Double(*answer.value) : Unwritten()},
-                {"vector_a", VectorOrUnwritten(answer.vectorA)},
-                {"vector_b", VectorOrUnwritten(answer.vectorB)}};
+  // The host writes only into the slots the plug-in gave.
+  const auto inSlot = [&call](std::size_t slot, V value) {
+    return call.OutputSlotIsNull(slot) ? NoSlot() : std::move(value);
+  };
+  out.answer = {
+      {"value",
+       inSlot(AI_GET_PLAYER_OUT_VALUE, answer.value ? V::Double(*answer.value) : Unwritten())},
+      {"vector_a", inSlot(AI_GET_PLAYER_OUT_VECTOR_A, VectorOrUnwritten(answer.vectorA))},
+      {"vector_b", inSlot(AI_GET_PLAYER_OUT_VECTOR_B, VectorOrUnwritten(answer.vectorB))}};
 }
 
 // The vectors the host wrote into one of the two pointer arrays of the second flags call
@@ -113,21 +126,21 @@ void DescribePlayer(const CallRecord& call, const HostScript& script, CallDescri
 // no array or a null pointer, "unwritten" where the scenario has no vector for that flag.
 V FlagVectors(const CallRecord& call, const std::vector<FlagAnswer>& flags, std::size_t array) {
   const std::size_t allocated = static_cast<std::size_t>(std::max(call.countsOnEntry[0], 0));
-  if (call.OutputSlotIsNull(2 + array)) return V::Word("no slot");
+  if (call.OutputSlotIsNull(2 + array)) return NoSlot();
   // The recorded pointers: the first array's entries, then the second's.
   const std::size_t first = array == 1 && !call.OutputSlotIsNull(2) ? allocated : 0;
   std::vector<V> items;
   for (std::size_t j = 0; j < std::min(allocated, flags.size()); ++j) {
     const std::optional<VectorValue>& vector = array == 0 ? flags[j].vectorA : flags[j].vectorB;
     const bool slot = first + j < call.vectorPointers.size() && call.vectorPointers[first + j];
-    items.push_back(slot ? VectorOrUnwritten(vector) : V::Word("no slot"));
+    items.push_back(slot ? VectorOrUnwritten(vector) : NoSlot());
   }
   return V::List(std::move(items));
 }
 
 void DescribeFlags(const CallRecord& call, const HostScript& script, CallDescription& out) {
   if (call.countsOnEntry.empty()) {
-    out.slots = {{"count", V::Word("no slot")}};
+    out.slots = {{"count", NoSlot()}};
     return;
   }
   const bool secondCall =
@@ -144,7 +157,7 @@ void DescribeFlags(const CallRecord& call, const HostScript& script, CallDescrip
     ids.emplace();
     for (const FlagAnswer& flag : *script.flags) ids->push_back(flag.id);
   }
-  out.answer = {{"ids", Ids(ids, call.countsOnEntry[0])}};
+  out.answer = {{"ids", Ids(call, AI_GET_FLAGS_OUT_IDS, ids, call.countsOnEntry[0])}};
   if (script.flags) {
     out.answer.emplace_back("vector_a", FlagVectors(call, *script.flags, 0));
     out.answer.emplace_back("vector_b", FlagVectors(call, *script.flags, 1));

@@ -204,7 +204,8 @@ void HtmlReport::CloseCycle(TraceFields fields) {
 }
 
 void HtmlReport::CycleEnd(const CycleReport& report) {
-  if (!open_) return;
+  // The runner ends only a cycle it began; the guard keeps a misused trace from reading nothing.
+  if (!open_) return;  // GCOVR_EXCL_BR_LINE
   TraceFields fields;
   fields.emplace_back("changes", Changes(report.planBefore, report.hostPlan));
   fields.emplace_back("plan_size", V::Int(static_cast<std::int64_t>(report.hostPlan.size())));

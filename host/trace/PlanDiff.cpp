@@ -124,25 +124,24 @@ std::string DescribePlanDiff(const HostPlan& before, const HostPlan& after,
                              const std::vector<PlanDiffEntry>& diff) {
   std::string text;
   for (const PlanDiffEntry& entry : diff) {
-    if (entry.change == PlanChange::Kept) continue;
-    if (!text.empty()) text += "; ";
-    text += PlanChangeName(entry.change);
+    std::string change;
     switch (entry.change) {
+      case PlanChange::Kept: continue;
       case PlanChange::Added:
-        text +=
-            " " + std::to_string(*entry.afterIndex) + " " + WriteSkill(after[*entry.afterIndex]);
+        change = std::to_string(*entry.afterIndex) + " " + WriteSkill(after[*entry.afterIndex]);
         break;
       case PlanChange::Removed:
-        text +=
-            " " + std::to_string(*entry.beforeIndex) + " " + WriteSkill(before[*entry.beforeIndex]);
+        change = std::to_string(*entry.beforeIndex) + " " + WriteSkill(before[*entry.beforeIndex]);
         break;
       case PlanChange::Replaced:
-        text += " " + std::to_string(*entry.afterIndex) + " " +
-                WriteSkill(before[*entry.beforeIndex]) + " by " +
-                WriteSkill(after[*entry.afterIndex]);
+        change = std::to_string(*entry.afterIndex) + " " + WriteSkill(before[*entry.beforeIndex]) +
+                 " by " + WriteSkill(after[*entry.afterIndex]);
         break;
-      case PlanChange::Kept: break;
     }
+    if (!text.empty()) text += "; ";
+    text += PlanChangeName(entry.change);
+    text += ' ';
+    text += change;
   }
   return text.empty() ? "unchanged" : text;
 }

@@ -27,7 +27,8 @@ CheckSession::CheckSession(const CheckContext& context) : session_(LoadNoted(con
   // Which host call of the message came last: a crash after it happened in the plug-in's own
   // work that followed.
   host.observer = [this](const CallRecord& call) {
-    if (inFlight_.empty()) return;
+    // The plug-in calls back only inside a message.
+    if (inFlight_.empty()) return;  // GCOVR_EXCL_BR_LINE
     ++hostCalls_;
     NoteInFlight(handling_ + ", after its host call " + std::to_string(hostCalls_) + " (" +
                  MessageName(call.message) + ")");

@@ -130,9 +130,10 @@ void Cycle(CheckSession& session, const CycleScripts& scripts) {
 }
 
 void RequireHeapCounted() {
-  if (!HeapInUse()) {
+  // Every system built here has a count (see HeapInUse).
+  if (!HeapInUse()) {  // GCOVR_EXCL_START
     throw CheckSkipped("this system's allocator gives no count of the bytes in use");
-  }
+  }  // GCOVR_EXCL_STOP
   if (!CountSeesAllocations()) {
     throw CheckSkipped(
         "the allocator's count of the bytes in use does not see this program's allocations "

@@ -22,8 +22,10 @@ namespace {
 
 enum class Nested { Init, OtherCallback, NullCallback, Destroy, Plan, UpdateWorld };
 
+// A switch with a case for every enumerator: gcc's branch for any other value, and the return
+// after it, are never taken.
 const char* NestedName(Nested nested) {
-  switch (nested) {
+  switch (nested) {  // GCOVR_EXCL_BR_LINE
     case Nested::Init: return "IPC_MSG_INIT";
     case Nested::OtherCallback: return "IPC_MSG_SET_CALLBACK with another callback";
     case Nested::NullCallback: return "IPC_MSG_SET_CALLBACK with a null callback";
@@ -31,7 +33,7 @@ const char* NestedName(Nested nested) {
     case Nested::Plan: return "IPC_MSG_PLAN";
     case Nested::UpdateWorld: return "IPC_MSG_UPDATE_WORLD";
   }
-  return "?";
+  return "?";  // GCOVR_EXCL_LINE
 }
 
 constexpr Nested kAllNested[] = {Nested::Init,    Nested::OtherCallback, Nested::NullCallback,
@@ -58,7 +60,7 @@ void SendNested(NestingRun& state) {
   CheckSession& session = *state.session;
   ++state.depth;
   try {
-    switch (state.nested) {
+    switch (state.nested) {  // GCOVR_EXCL_BR_LINE: as in NestedName
       case Nested::Init: session.Init(); break;
       case Nested::OtherCallback: session.SetCallback(OtherCallback); break;
       case Nested::NullCallback: session.SetCallback(nullptr); break;

@@ -40,6 +40,9 @@ const std::string* textToServe = nullptr;
 bool mappingFailed = false;
 struct sigaction previousHandler {};
 
+// Runs only in a child that then dies by the signal, so its counters are never written; the
+// known-bad plug-in reads-text-after-release shows it working.
+// GCOVR_EXCL_START
 void OnFault(int signal, siginfo_t* info, void* context) {
   const char* address = static_cast<const char*>(info->si_addr);
   for (std::size_t i = 0; i < servedCount; ++i) {
@@ -56,6 +59,7 @@ void OnFault(int signal, siginfo_t* info, void* context) {
   (void)signal;
   (void)context;
 }
+// GCOVR_EXCL_STOP
 
 void ServeText(const void* outputs) {
   const void* slot = SlotAt(outputs, 0);
@@ -63,10 +67,10 @@ void ServeText(const void* outputs) {
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t size = (textToServe->size() + 1 + page - 1) / page * page;
   void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) {
-    mappingFailed = true;  // the slot stays null, which the plug-in reads as an empty text
+  if (pages == MAP_FAILED) {  // GCOVR_EXCL_START: the system gives a few pages here
+    mappingFailed = true;     // the slot stays null, which the plug-in reads as an empty text
     return;
-  }
+  }  // GCOVR_EXCL_STOP
   std::memcpy(pages, textToServe->c_str(), textToServe->size() + 1);
   served[servedCount++] = {static_cast<char*>(pages), size};
   const char* text = static_cast<const char*>(pages);
@@ -134,7 +138,10 @@ void TextNotReadAfterRelease(const CheckContext& context) {
       textToServe = nullptr;
     }
   }
-  if (mappingFailed) throw CheckSkipped("the system gave no pages to serve a plan text from");
+  // As above: only when the system refused pages.
+  if (mappingFailed) {  // GCOVR_EXCL_START
+    throw CheckSkipped("the system gave no pages to serve a plan text from");
+  }  // GCOVR_EXCL_STOP
 }
 
 #else

@@ -2,15 +2,17 @@
 
 namespace aihost {
 
+// A case for every enumerator: gcc's branch for any other value, and the return after the
+// switch, are never taken.
 const char* CheckResultName(CheckResult result) {
-  switch (result) {
+  switch (result) {  // GCOVR_EXCL_BR_LINE
     case CheckResult::Pass: return "PASS";
     case CheckResult::Fail: return "FAIL";
     case CheckResult::Crash: return "CRASH";
     case CheckResult::Timeout: return "TIMEOUT";
     case CheckResult::Skip: return "SKIP";
   }
-  return "?";
+  return "?";  // GCOVR_EXCL_LINE
 }
 
 const char* CheckLevelName(CheckLevel level) {

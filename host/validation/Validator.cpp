@@ -146,16 +146,13 @@ std::string LoadProblem(const std::string& path, const RunSettings& settings) {
   const std::string why =
       " (every check but exports-only-entry-point and no-load-time-code needs a library that "
       "loads and starts)";
-  switch (verdict.result) {
-    case CheckResult::Pass:
-    case CheckResult::Skip: return "";
-    case CheckResult::Fail: return verdict.detail;
-    case CheckResult::Crash:
-      return path + ": loading and starting it crashed: " + verdict.detail + why;
-    case CheckResult::Timeout:
-      return path + ": loading and starting it did not finish: " + verdict.detail + why;
+  if (verdict.result == CheckResult::Crash) {
+    return path + ": loading and starting it crashed: " + verdict.detail + why;
   }
-  return "";
+  if (verdict.result == CheckResult::Timeout) {
+    return path + ": loading and starting it did not finish: " + verdict.detail + why;
+  }
+  return verdict.detail;  // empty when it passed
 }
 
 namespace {

@@ -31,7 +31,7 @@ void CActionPlan::DeleteSkill(std::int32_t index) {
   // The entry leaves the list before the skill is deleted: closing the gap may shrink the array,
   // and should that fail the list is unchanged and still holds a live skill.
   skills.MakeGap(index, -1);
-  delete removed;
+  delete removed;  // GCOVR_EXCL_BR_LINE: delete's own null test; an entry is never null
   LogCommand("delete ", index, nullptr);
 }
 

@@ -57,7 +57,7 @@ void Retire(CPlugin* plugin) noexcept {
 
 // Apart from EndRequest, so that the end of every request stays a test and a store.
 void DeleteRetiredRequestPlugin() noexcept {
-  delete requestPlugin;
+  delete requestPlugin;  // GCOVR_EXCL_BR_LINE: delete's null test; a retired one is never null
   requestPluginRetired = false;
 }
 

@@ -48,7 +48,7 @@ void CHighSkill::RemoveParam(std::int32_t index) {
   // The entry leaves the list before its string is deleted: closing the gap may shrink the
   // array, and should that fail the list is unchanged and still owns a live string.
   params.MakeGap(index, -1);
-  delete removed;
+  delete removed;  // GCOVR_EXCL_BR_LINE: delete's own null test; an entry is never null
 }
 
 void CHighSkill::AddParam(const std::string& text) {

@@ -10,9 +10,9 @@
 namespace ai {
 
 class CLSTestHighSkill : public CHighSkill {
- public:
+ public:  // GCOVR_EXCL_BR_START: -O0 cleanups, no decision (docs/reliability.md)
   std::string GetName() const override { return "LSTest"; }
   CHighSkill* Clone() const override { return new CLSTestHighSkill(*this); }
-};
+};  // GCOVR_EXCL_BR_STOP
 
 }  // namespace ai

@@ -10,9 +10,9 @@
 namespace ai {
 
 class CStandUpHighSkill : public CHighSkill {
- public:
+ public:  // GCOVR_EXCL_BR_START: -O0 cleanups, no decision (docs/reliability.md)
   std::string GetName() const override { return "StandUp"; }
   CHighSkill* Clone() const override { return new CStandUpHighSkill(*this); }
-};
+};  // GCOVR_EXCL_BR_STOP
 
 }  // namespace ai

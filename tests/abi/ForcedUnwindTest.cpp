@@ -1,9 +1,9 @@
-// A host thread that ends inside its callback, by pthread_exit or by being cancelled, in the middle
-// of a planning request and of a world refresh. glibc ends the thread by unwinding its stack with
-// a forced-unwind exception, which must pass through the plug-in: the process lives on, the thread
-// ends there, what the unwinding can free is freed (AddressSanitizer's and valgrind's leak checks
-// see it), and the next requests, from another thread, are handled as usual. Only glibc ends a
-// thread this way, so the test exists only there.
+// A host thread that ends inside its callback, by pthread_exit or by being cancelled, at each
+// callback of a planning request and of a world refresh. glibc ends the thread by unwinding its
+// stack with a forced-unwind exception, which must pass through the plug-in: the process lives on,
+// the thread ends there, what the unwinding can free is freed (AddressSanitizer's and valgrind's
+// leak checks see it), and the next requests, from another thread, are handled as usual. Only glibc
+// ends a thread this way, so the test exists only there.
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
@@ -87,33 +87,60 @@ class ForcedUnwind : public PluginTest, public testing::WithParamInterface<Param
     return result;
   }
 
+  // A fresh load, so that a plug-in that acts once acts again.
+  void Restart() {
+    session->Destroy();
+    Load(std::get<0>(GetParam()).configuration);
+    session->Start();
+  }
+
+  // The callbacks one request makes when nothing ends its thread (log lines included).
+  std::size_t CallbacksOfOneRequest(ProtocolRequest request) {
+    std::size_t calls = 0;
+    host.observer = [&calls](const aihost::CallRecord&) { ++calls; };
+    OnAThreadOfItsOwn(request);
+    host.observer = nullptr;
+    return calls;
+  }
+
   bool returnedFromTheRequest = false;
 };
 
-// The thread ends at the request's second callback call, when the request holds what it has
-// allocated so far: the copied plan text or the log line, the id arrays.
+// The thread ends at each callback of the request in turn, each time in the first request of a
+// fresh load, so at every point where the request holds something: nothing yet at the first, the
+// copied plan text or the log line, the id arrays, the flag vectors, the edit text at the last.
+// After each, the next requests from another thread are handled as usual.
 TEST_P(ForcedUnwind, OtherThreadCarriesOn) {
   if (!session) return;
   const ProtocolRequest request = std::get<1>(GetParam());
   const Ending ending = std::get<2>(GetParam());
-  std::size_t calls = 0;
-  host.observer = [&](const aihost::CallRecord&) {
-    if (++calls == 2) EndThisThread(ending);
-  };
-  void* result = OnAThreadOfItsOwn(request);
-  host.observer = nullptr;
-  EXPECT_FALSE(returnedFromTheRequest);
-  EXPECT_EQ(calls, 2u);
-  EXPECT_EQ(result, ending == Ending::Exit ? &exitedInsideTheCallback : PTHREAD_CANCELED);
+  const std::size_t callbacks = CallbacksOfOneRequest(request);
+  ASSERT_TRUE(returnedFromTheRequest);
+  ASSERT_GE(callbacks, 2u);
+  for (std::size_t endAt = 1; endAt <= callbacks; ++endAt) {
+    Restart();
+    SCOPED_TRACE("the thread ends at callback " + std::to_string(endAt) + " of " +
+                 std::to_string(callbacks));
+    std::size_t calls = 0;
+    host.observer = [&calls, endAt, ending](const aihost::CallRecord&) {
+      if (++calls == endAt) EndThisThread(ending);
+    };
+    void* result = OnAThreadOfItsOwn(request);
+    host.observer = nullptr;
+    EXPECT_FALSE(returnedFromTheRequest);
+    EXPECT_EQ(calls, endAt);
+    EXPECT_EQ(result, ending == Ending::Exit ? &exitedInsideTheCallback : PTHREAD_CANCELED);
 
-  for (ProtocolRequest next : {ProtocolRequest::Plan, ProtocolRequest::UpdateWorld}) {
-    SCOPED_TRACE(next == ProtocolRequest::Plan ? "next IPC_MSG_PLAN" : "next IPC_MSG_UPDATE_WORLD");
-    host.ClearCalls();
-    EXPECT_EQ(OnAThreadOfItsOwn(next), nullptr);
-    EXPECT_TRUE(returnedFromTheRequest);
-    ASSERT_FALSE(host.calls.empty());
-    const int last = next == ProtocolRequest::Plan ? IPC_MSG_EDIT_PLAN : IPC_MSG_GET_FLAGS;
-    EXPECT_EQ(host.calls.back().message, last);
+    for (ProtocolRequest next : {ProtocolRequest::Plan, ProtocolRequest::UpdateWorld}) {
+      SCOPED_TRACE(next == ProtocolRequest::Plan ? "next IPC_MSG_PLAN"
+                                                 : "next IPC_MSG_UPDATE_WORLD");
+      host.ClearCalls();
+      EXPECT_EQ(OnAThreadOfItsOwn(next), nullptr);
+      EXPECT_TRUE(returnedFromTheRequest);
+      ASSERT_FALSE(host.calls.empty());
+      const int last = next == ProtocolRequest::Plan ? IPC_MSG_EDIT_PLAN : IPC_MSG_GET_FLAGS;
+      EXPECT_EQ(host.calls.back().message, last);
+    }
   }
 }
 

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "lstest-once",
                  {Answering("", 3, kReadAndEdit, kLSTestOnceInsert),
                   AfterNewInstance(Answering("", 3, kReadAndEdit, ""))}},
-        Sequence{"LSTestOnceKeepsTheActionPendingWhenThePlanIsRefused",
+        Sequence{"LSTestOnceKeepsActionPendingWhenPlanIsRefused",
                  "lstest-once",
                  {Answering(kUnknown, 3, kRead, std::nullopt),
                   Answering(std::nullopt, 3, kReadAndEdit, kLSTestOnceInsert)}},

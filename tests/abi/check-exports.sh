@@ -10,9 +10,12 @@ if [ "$exported" != "IPCProcessMsg" ]; then
   exit 1
 fi
 # The compilers name a translation unit's static-initialisation function _GLOBAL__sub_I_<file>.
-if nm "$library" | grep -q '_GLOBAL__sub_I_'; then
+# The symbol list is read whole first: under pipefail, `nm | grep -q` fails whenever grep stops
+# at its first match while nm is still writing, which would hide exactly the finding.
+symbols=$(nm "$library")
+if grep -q '_GLOBAL__sub_I_' <<<"$symbols"; then
   echo "$library runs static constructors:"
-  nm "$library" | grep '_GLOBAL__sub_I_'
+  grep '_GLOBAL__sub_I_' <<<"$symbols"
   exit 1
 fi
 echo "ok: $library exports only IPCProcessMsg and has no static constructors"

@@ -18,20 +18,34 @@ missing() {
   status=1
 }
 
+# Each tool's whole output is read before it is searched: under pipefail, `tool | grep -q`
+# fails at random when grep stops at its first match and the tool, still writing, dies of
+# SIGPIPE (a large program's symbol list is long enough for that).
 check_relro() {
-  readelf -lW "$1" | grep -q GNU_RELRO || missing "$1" "no RELRO (link with -z relro)"
-  readelf -dW "$1" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
+  local segments dynamic
+  segments=$(readelf -lW "$1")
+  dynamic=$(readelf -dW "$1")
+  grep -q GNU_RELRO <<<"$segments" || missing "$1" "no RELRO (link with -z relro)"
+  grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" ||
     missing "$1" "no BIND_NOW, so RELRO is partial (link with -z now)"
 }
 
+# The names of the dynamic symbols the file imports, without their versions.
+imported_names() {
+  nm -D --undefined-only "$1" | awk '{print $2}' | sed 's/@.*//'
+}
+
 check_stack_protector() {
-  nm -D --undefined-only "$1" | awk '{print $2}' | grep -q '^__stack_chk_fail\(@\|$\)' ||
+  local imported
+  imported=$(imported_names "$1")
+  grep -qx '__stack_chk_fail' <<<"$imported" ||
     missing "$1" "no stack protector (compile with -fstack-protector-strong)"
 }
 
 check_fortify() {
-  if nm -D --undefined-only "$1" | awk '{print $2}' | sed 's/@.*//' |
-    grep -Eqx '(printf|fprintf|vprintf|vfprintf)'; then
+  local imported
+  imported=$(imported_names "$1")
+  if grep -Eqx '(printf|fprintf|vprintf|vfprintf)' <<<"$imported"; then
     missing "$1" "calls printf-family functions unfortified (compile with -D_FORTIFY_SOURCE=2 and optimisation)"
   fi
 }
@@ -62,7 +76,9 @@ check_gcc_options() {
   check_fortify "$1"
   every_last_is_not '-f(no-)?stack-clash-protection' -fno-stack-clash-protection "$producers" ||
     missing "$1" "compiled without -fstack-clash-protection"
-  if readelf -hW "$1" | grep -Eq 'Machine:.*(X86-64|80386)'; then
+  local header
+  header=$(readelf -hW "$1")
+  if grep -Eq 'Machine:.*(X86-64|80386)' <<<"$header"; then
     every_last_is_not '-fcf-protection(=[a-z]+)?' -fcf-protection=none "$producers" ||
       missing "$1" "compiled without -fcf-protection (CET)"
   fi

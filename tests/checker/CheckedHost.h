@@ -86,6 +86,8 @@ class CheckedHost {
   HostCheckVerdicts Run(int planningRequests, int worldRefreshes, bool withReport = false);
   // Another fault (or none) for the next Run, in the same load of host-check.
   void SetFault(HostFault fault) { fault_ = fault; }
+  // The loaded host-check, for a message sent the way a hostile host would (from a callback).
+  const aihost::PluginSession& session() const { return session_; }
 
  private:
   static void Callback(int message, const void* inputs, const void* outputs);

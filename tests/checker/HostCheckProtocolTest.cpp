@@ -1,7 +1,8 @@
 // host-check in step with the protocol: every answer the protocol allows a host is accepted (a
 // table of them, each run to a complete verdict with no FAIL), host-check reads plan texts as
-// the host plan library does, a run that ends early gets its verdict at IPC_MSG_DESTROY, and a
-// host thread that ends inside a callback passes through host-check as through the plug-in.
+// the host plan library does, a run that ends early gets its verdict at IPC_MSG_DESTROY, a
+// message out of order, without its slots or unknown is ignored, and a host thread that ends
+// inside a callback passes through host-check as through the plug-in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +193,62 @@ TEST(HostCheckProtocol, CountsTheRequestsARepairCosts) {
   EXPECT_TRUE(
       said.Said("host-check: incomplete: 16 checks not run (send at least 21 planning "
                 "requests and 1 world refresh)"));
+}
+
+int callbacksMade = 0;
+
+void CountCallbacks(int, const void*, const void*) { ++callbacksMade; }
+
+// A message out of its order, without the slots it comes with, or unknown, is ignored, as the
+// plug-in ignores it: host-check calls the host back only for a request, once it has both an
+// instance and a callback.
+TEST(HostCheckProtocol, IgnoresMessagesOutOfOrderWithoutTheirSlotsOrUnknown) {
+  using Session = aihost::PluginSession;
+  const struct {
+    const char* what;
+    void (*send)(const Session&);
+    bool requestsAnswered;  // whether the requests afterwards call the host back
+  } cases[] = {
+      {"requests, IPC_MSG_DESTROY and the callback before IPC_MSG_INIT",
+       [](const Session& session) {
+         session.Plan();
+         session.UpdateWorld();
+         session.Destroy();
+         session.SetCallback(CountCallbacks);
+         session.Init();
+       },
+       false},
+      {"IPC_MSG_SET_CALLBACK without its input array",
+       [](const Session& session) {
+         session.Init();
+         session.Send(IPC_MSG_SET_CALLBACK);
+       },
+       false},
+      {"IPC_MSG_INIT without its output array",
+       [](const Session& session) {
+         session.Send(IPC_MSG_INIT);
+         session.SetCallback(CountCallbacks);
+       },
+       true},
+      {"a message the protocol does not know",
+       [](const Session& session) {
+         session.Init();
+         session.SetCallback(CountCallbacks);
+         session.Send(12345);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Session session(aihost::PluginLibrary::LoadFresh(HostCheckLibrary()));
+    callbacksMade = 0;
+    c.send(session);
+    EXPECT_EQ(callbacksMade, 0);
+    session.Plan();
+    session.UpdateWorld();
+    EXPECT_EQ(callbacksMade > 0, c.requestsAnswered);
+    session.Destroy();
+  }
 }
 
 #if defined(__GLIBC__)

@@ -1,12 +1,16 @@
 // host-check against hosts in this process: the reference host's plan and recorder pass every
 // check in the documented number of requests; each known-bad host fails exactly the checks of its
 // fault, and every check has a known-bad host that fails it (or, for a check that can only warn,
-// makes it warn); hostile answers are reported, never a crash; a callback that throws is named;
-// the JSON report is written where AI_HOST_CHECK_REPORT says, a path that is no regular file is
-// refused at once, and a failure to write it is only logged.
+// makes it warn); hostile answers are reported, never a crash; a callback that throws, a call
+// from inside a callback (whatever its message) and a plan text that cannot be read are named;
+// the host's bytes are escaped; plan texts are read, bounded, also where the safe read of host
+// memory is forbidden; the JSON report is written where AI_HOST_CHECK_REPORT says, a path that
+// is no regular file is refused at once, and a failure to write it is only logged, with its cause.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +23,18 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
 #endif
 
 #include "CheckedHost.h"
@@ -75,9 +87,33 @@ struct KnownBadHost {
   void (*spoil)(CheckedHost&);
   Names failed;
   Names warned;
+  const char* line = nullptr;  // a line host-check says, where the reason matters
 };
 
 void Unspoilt(CheckedHost&) {}
+
+// After the reference host's answer to the second call of `message` (its id array handed over),
+// an id written into the first guard place after the count the host itself reported.
+void WritePastTheIds(CheckedHost& host, int message, int countSlot, int idsSlot) {
+  host.afterAnswer = [message, countSlot, idsSlot](int answered, const void*, const void* outputs) {
+    if (answered != message) return;
+    const void* ids = aihost::SlotAt(outputs, idsSlot);
+    if (ids == nullptr) return;
+    const std::int32_t count = aihost::ReadInt(aihost::SlotAt(outputs, countSlot));
+    static_cast<std::int32_t*>(aihost::Writable(ids))[count] = 99;
+  };
+}
+
+// After the reference host's answer to the second IPC_MSG_GET_FLAGS call, the pointer to the
+// second vector of `slot`'s array replaced by one to the host's own vector.
+void ReplaceAFlagPointer(CheckedHost& host, int slot) {
+  host.afterAnswer = [slot](int message, const void*, const void* outputs) {
+    if (message != IPC_MSG_GET_FLAGS) return;
+    if (const void* pointers = aihost::SlotAt(outputs, slot)) {
+      static_cast<void**>(aihost::Writable(pointers))[1] = foreignVector;
+    }
+  };
+}
 
 std::vector<KnownBadHost> KnownBadHosts() {
   std::vector<KnownBadHost> hosts = {
@@ -163,6 +199,30 @@ std::vector<KnownBadHost> KnownBadHosts() {
        },
        {"flag-vectors"},
        {}},
+      {"a pointer of the second flag vector array replaced",
+       HostFault::None,
+       [](CheckedHost& host) { ReplaceAFlagPointer(host, AI_GET_FLAGS_OUT_VECTORS_B); },
+       {"flag-vectors"},
+       {},
+       "host-check: FAIL flag-vectors: the host replaced the vector pointer 1 of array B instead "
+       "of writing into the vector it points to"},
+      {"a team id written past the count",
+       HostFault::None,
+       [](CheckedHost& host) {
+         WritePastTheIds(host, IPC_MSG_GET_PLAYER_IDS, AI_GET_PLAYER_IDS_OUT_TEAM_COUNT,
+                         AI_GET_PLAYER_IDS_OUT_TEAM_IDS);
+       },
+       {"player-ids"},
+       {},
+       "host-check: FAIL player-ids: the host wrote past the 2 ids of the team list"},
+      {"a flag id written past the count",
+       HostFault::None,
+       [](CheckedHost& host) {
+         WritePastTheIds(host, IPC_MSG_GET_FLAGS, AI_GET_FLAGS_OUT_COUNT, AI_GET_FLAGS_OUT_IDS);
+       },
+       {"flag-ids"},
+       {},
+       "host-check: FAIL flag-ids: the host wrote past the 2 ids of the flags"},
       {"vector header overwritten", HostFault::HeaderOverwritten, Unspoilt, {"vector-headers"}, {}},
       {"a request from a second thread while one runs",
        HostFault::ConcurrentCall,
@@ -196,6 +256,9 @@ TEST(HostCheck, EachKnownBadHostFailsExactlyTheChecksOfItsFault) {
     const HostCheckVerdicts said = host.Run(kRequestsForAFaultyHost, 2);
     EXPECT_EQ(said.Named("FAIL"), bad.failed);
     EXPECT_EQ(said.Named("WARN"), bad.warned);
+    if (bad.line != nullptr) {
+      EXPECT_TRUE(said.Said(bad.line)) << bad.line;
+    }
     EXPECT_EQ(said.Named("PASS").size() + bad.failed.size() + bad.warned.size(), kChecks);
     // The summary counts each check's worst verdict: a check that failed once and passed on
     // later requests (the foreign thread, the nested call) stays failed.
@@ -204,6 +267,85 @@ TEST(HostCheck, EachKnownBadHostFailsExactlyTheChecksOfItsFault) {
                           " PASS, " + std::to_string(bad.failed.size()) + " FAIL, " +
                           std::to_string(bad.warned.size()) + " WARN"));
   }
+}
+
+// A call into host-check from inside a callback is ignored whatever it asks, IPC_MSG_INIT and
+// IPC_MSG_DESTROY included (the run goes on to its verdict), and its message is named.
+TEST(HostCheck, IgnoresAndNamesEveryMessageSentFromInsideACallback) {
+  const struct {
+    int message;
+    const char* name;
+  } cases[] = {
+      {IPC_MSG_INIT, "IPC_MSG_INIT"},
+      {IPC_MSG_SET_CALLBACK, "IPC_MSG_SET_CALLBACK"},
+      {IPC_MSG_DESTROY, "IPC_MSG_DESTROY"},
+      {IPC_MSG_UPDATE_WORLD, "IPC_MSG_UPDATE_WORLD"},
+      {12345, "message 12345"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckedHost host;
+    host.afterAnswer = [&host, message = c.message, sent = false](int answered, const void*,
+                                                                  const void*) mutable {
+      if (answered != IPC_MSG_GET_STATUS || sent) return;
+      sent = true;
+      host.session().Send(message);
+    };
+    const HostCheckVerdicts said = host.Run(18, 1);
+    EXPECT_EQ(said.Named("FAIL"), Names{"no-nested-call"});
+    EXPECT_TRUE(said.Said("host-check: FAIL no-nested-call: the host called IPCProcessMsg (" +
+                          std::string(c.name) +
+                          ") from inside the callback IPC_MSG_GET_STATUS (1 such call, all "
+                          "ignored)"));
+    EXPECT_TRUE(said.Said("host-check: complete: 27 checks, 26 PASS, 1 FAIL, 0 WARN, after 18 "));
+  }
+}
+
+// A plan text that cannot be read where a step's outcome is due fails that step, saying why and
+// what came instead.
+TEST(HostCheck, FailsAStepWhosePlanTextCannotBeRead) {
+  static const std::string tooLong((1u << 20) + 5, 'K');
+  const struct {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"Kick(\"1\"",
+       "host-check: FAIL reset: expected '', but the plan text cannot be read (at byte 8: "
+       "expected ', ' or ')' after a parameter of Kick, but the text ends): 'Kick(\"1\"'"},
+      {tooLong.c_str(),
+       "host-check: FAIL reset: expected '', but the plan text cannot be read (the plan text "
+       "could not be copied): none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    CheckedHost host;
+    // The second request's text, the one the reset step's outcome is read from.
+    host.afterAnswer = [text = c.text, calls = 0](int message, const void*,
+                                                  const void* outputs) mutable {
+      if (message != IPC_MSG_GET_PLAN_TEXT || ++calls != 3) return;
+      std::memcpy(aihost::Writable(aihost::SlotAt(outputs, AI_GET_PLAN_TEXT_OUT_TEXT)), &text,
+                  sizeof text);
+    };
+    const HostCheckVerdicts said = host.Run(18, 1);
+    EXPECT_TRUE(said.Said(c.line)) << testing::PrintToString(said.lines);
+    EXPECT_EQ(said.verdicts.at("reset"), "FAIL");
+  }
+}
+
+// The host's bytes are shown escaped: control bytes and the backslash in log lines, and in the
+// JSON report every byte outside printable ASCII as a code point of its own.
+TEST(HostCheck, EscapesTheHostsBytesInLogLinesAndInTheReport) {
+  CheckedHost host;
+  host.answersWithItsPlan = false;
+  host.script().planText = "Kick(\"\r\x01\x7f\\\xc3\xa9\")";
+  const HostCheckVerdicts said = host.Run(2, 0, true);
+  EXPECT_TRUE(
+      said.Said("host-check: FAIL reset: expected '', got 'Kick(\"\\r\\x01\\x7f\\\\\xc3\xa9\")'"))
+      << testing::PrintToString(said.lines);
+  EXPECT_NE(said.report.find(
+                R"x("reason": "expected '', got 'Kick(\"\\r\\x01\\x7f\\\\\u00c3\u00a9\")'")x"),
+            std::string::npos)
+      << said.report;
 }
 
 TEST(HostCheck, ShowsTheExpectedAndTheActualPlanInAFailure) {
@@ -470,6 +612,84 @@ TEST(HostCheck, WritesTheJsonReportAtDestroyAndOnlyLogsAFailureToWriteIt) {
 }
 
 #if defined(__linux__)
+// From here on, this process's process_vm_readv fails with EPERM, as in a sandbox that forbids
+// it; false when the system takes no such filter.
+bool RefuseSafeReads() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_process_vm_readv, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// In a child process without process_vm_readv: 0 when host-check still reads a plan text and
+// still refuses one without its end within 1 MiB, 1 when not, 77 when reads cannot be refused.
+int ReadPlanTextsWithoutSafeReads() {
+  if (!RefuseSafeReads()) return 77;
+  const HostCheckVerdicts good = [] {
+    CheckedHost host;
+    host.plan() = {{"GoToPoint", {"1.5", "-2"}}, {"Kick", {"10"}}};
+    return host.Run(18, 1);
+  }();
+  const HostCheckVerdicts endless = [] {
+    CheckedHost host;
+    host.answersWithItsPlan = false;
+    host.script().planText = std::string((1u << 20) + 5, 'K');
+    return host.Run(2, 0);
+  }();
+  const bool read = good.Said("host-check: complete: 27 checks, 27 PASS, 0 FAIL, 0 WARN");
+  const bool refused =
+      endless.Said("host-check: FAIL plan-text: the plan text has no end within 1 MiB");
+  if (!read) std::fprintf(stderr, "the reference host did not pass every check\n");
+  if (!refused) std::fprintf(stderr, "a text without its end was not refused\n");
+  return read && refused ? 0 : 1;
+}
+
+// A sandbox may forbid the safe read of the host's memory: host-check then reads plan texts
+// directly (trusting the host's pointer), and still stops at 1 MiB. The child ends with exit, so
+// that its counters are written in a coverage build.
+TEST(HostCheck, ReadsPlanTextsDirectlyWhereTheSafeReadIsForbidden) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) std::exit(ReadPlanTextsWithoutSafeReads());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this system takes no seccomp filter";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A report the file system takes only in part (here for a file-size limit, as for a full disk)
+// is said with its cause: with no room at all the first write fails; with one block of room the
+// rest fails as the file is closed.
+TEST(HostCheck, SaysWhyTheReportCouldNotBeWrittenWhole) {
+  const std::string path = testing::TempDir() + "host-check-cut-report.json";
+  rlimit unlimited{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  for (const rlim_t room : {rlim_t{0}, rlim_t{4096}}) {
+    SCOPED_TRACE(room);
+    std::remove(path.c_str());
+    const ReportVariable report(path);
+    CheckedHost host;
+    rlimit cut = unlimited;
+    cut.rlim_cur = room;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
+    const HostCheckVerdicts said = host.Run(18, 1);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_TRUE(said.Said("host-check: could not write the report to '" + path +
+                          "': " + std::strerror(EFBIG)))
+        << testing::PrintToString(said.lines);
+  }
+  signal(SIGXFSZ, previousHandler);
+  std::remove(path.c_str());
+}
+
 // A FIFO that nobody reads would block an open for writing until someone does: host-check says
 // it will not write there and goes on, at once.
 TEST(HostCheck, RefusesAReportPathThatIsNoRegularFile) {

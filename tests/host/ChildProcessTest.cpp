@@ -43,6 +43,22 @@ TEST(ChildProcess, ReportsWhatTheWorkEndedIn) {
        CheckResult::Skip, "not here"},
       {"exception", []() -> CheckVerdict { throw std::runtime_error("thrown"); }, CheckResult::Fail,
        "thrown"},
+      {"exception of another type", []() -> CheckVerdict { throw 42; }, CheckResult::Fail,
+       "an exception of unknown type reached the check"},
+      // Work that judges a crash itself (the plug-in's, caught) reports it as it said.
+      {"crash verdict",
+       [] {
+         return CheckVerdict{CheckResult::Crash, "seen by the work"};
+       },
+       CheckResult::Crash, "seen by the work"},
+      {"timeout verdict",
+       [] {
+         return CheckVerdict{CheckResult::Timeout, "its own deadline"};
+       },
+       CheckResult::Timeout, "its own deadline"},
+      {"exit 0 without a result", []() -> CheckVerdict { _exit(0); }, CheckResult::Crash,
+       "exited with status 0 before reporting a result (a crash caught by a sanitizer, or an exit "
+       "in the plug-in; see standard error)"},
       {"abort", []() -> CheckVerdict { std::abort(); }, CheckResult::Crash, nullptr},
       {"exit", []() -> CheckVerdict { _exit(3); }, CheckResult::Crash,
        "exited with status 3 before reporting a result (a crash caught by a sanitizer, or an exit "

@@ -172,12 +172,36 @@ expect_no_edit_text = true
   EXPECT_TRUE(updated.cycles[2].expect.editTexts->value.empty());
 }
 
-TEST(ScenarioUpdate, ChangesNothingWhenEveryExpectationIsMet) {
-  const std::string text = "[[cycle]]\nsend = [\"plan\"]\nexpect_plan = 'Kick(\"1\")'\n";
-  const aihost::ScenarioUpdate update =
-      UpdateScenario(text, ParseScenario(text, "s.toml"), {Came({"x"}, "Kick(\"1\")")});
-  EXPECT_EQ(update.changed, 0);
-  EXPECT_EQ(update.text, text);
+// Met as stated; or a cycle written as an inline table, which has no line of its own to add to.
+TEST(ScenarioUpdate, ChangesNothingWhenEveryExpectationIsMetOrThereIsNoRoom) {
+  for (const std::string text : {"[[cycle]]\nsend = [\"plan\"]\nexpect_plan = 'Kick(\"1\")'\n",
+                                 "cycle = [{ send = [\"plan\"] }]\n"}) {
+    const aihost::ScenarioUpdate update =
+        UpdateScenario(text, ParseScenario(text, "s.toml"), {Came({"x"}, "Kick(\"1\")")});
+    EXPECT_EQ(update.changed, 0) << text;
+    EXPECT_EQ(update.text, text);
+  }
+}
+
+// Whatever came (quotes of both kinds, backslashes, control bytes, UTF-8) is written so that it
+// reads back as it came; a value's end is found by characters, so what follows it on its line
+// stays as it was.
+TEST(ScenarioUpdate, WritesAnyTextSoThatItReadsBackAsItCame) {
+  const std::string text =
+      "[[cycle]]\nsend = [\"plan\"]\nexpect_log = [\"d\u00e9j\u00e0\"]  # kept\n"
+      "expect_messages = [\"IPC_MSG_LOG\"]\n";
+  const Texts logs = {"plain",       "it's",   "\"quoted\"",   "it's \"both\"",
+                      "back\\slash", "tab\t'", "line\nbreak",  "cr\r",
+                      "\x01",        "\x7f",   "\u00e9t\u00e9"};
+  const aihost::ScenarioUpdate update = UpdateScenario(
+      text, ParseScenario(text, "s.toml"), {Came({}, "", logs, {"IPC_MSG_GET_STATUS"})});
+  EXPECT_EQ(update.changed, 2);
+  EXPECT_NE(update.text.find("]  # kept\nexpect_messages = [\"IPC_MSG_GET_STATUS\"]\n"),
+            std::string::npos)
+      << update.text;
+  const Scenario updated = ParseScenario(update.text, "s.toml");
+  EXPECT_EQ(updated.cycles[0].expect.logLines->value, logs);
+  EXPECT_EQ(updated.cycles[0].expect.messages->value, Texts{"IPC_MSG_GET_STATUS"});
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,6 +97,39 @@ TEST(ReportPage, ACrashLeavesTheEarlierPageAndNoPartialOne) {
   EXPECT_EQ(FilesIn(folder.path()).size(), 2u) << "the half-written page was left behind";
 }
 
+// A plug-in that aborts in its own code: the line names the signal, what the host was doing and
+// how to look closer, and the page begun for the run goes with it. A path too long for the
+// handler's buffer is cut, and the line still ends as it should.
+TEST(ReportPage, APlugInThatAbortsIsNamedAndLeavesTheEarlierPage) {
+  if (UnderAddressSanitizer()) GTEST_SKIP() << "AddressSanitizer reports crashes itself";
+  ScratchFolder folder;
+  const std::string page = folder.Write("r.html", kEarlierPage);
+  const std::string plugin = FixturePlugin("crashes-in-init");
+  const std::string longFolder = folder.path() + "/" + std::string(200, 'a') + "/" +
+                                 std::string(200, 'b') + "/" + std::string(200, 'c') + "/" +
+                                 std::string(200, 'd') + "/" + std::string(200, 'e');
+  fs::create_directories(longFolder);
+  const std::string longPath = longFolder + "/libAI.so";
+  fs::create_symlink(plugin, longPath);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string shown;  // the plug-in as the line names it
+  } cases[] = {
+      {{"run", kKickoff, "--plugin", plugin, "--report", page}, plugin},
+      {{"run", kKickoff, "--plugin", longPath}, longPath.substr(0, 1023)},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = RunAiHost(c.arguments);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err,
+              "ai-host: the plug-in crashed (SIGABRT) while handling IPC_MSG_INIT at "
+              "the start; run `ai-host validate " +
+                  c.shown + "` to find the fault\n");
+  }
+  EXPECT_EQ(Read(page), kEarlierPage);
+  EXPECT_EQ(FilesIn(folder.path()).size(), 2u) << "the half-written page was left behind";
+}
+
 // A symlink to an earlier page leads to the page, which is replaced; the link stays a link.
 TEST(ReportPage, ThroughASymlinkReplacesThePageItNames) {
   ScratchFolder folder;
@@ -104,6 +143,51 @@ TEST(ReportPage, ThroughASymlinkReplacesThePageItNames) {
   EXPECT_NE(Read(page), kEarlierPage);
   EXPECT_EQ(result.ErrLines().back(), "ai-host: report written to " + page);
 }
+
+#ifdef __linux__
+// An earlier page marked immutable (chattr +i), which no rename may replace; unmarked at the end,
+// so that the scratch folder can go.
+class ImmutableFile {
+ public:
+  explicit ImmutableFile(const std::string& file) : fd_(open(file.c_str(), O_RDONLY)) {
+    int flags = 0;
+    if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) return;
+    flags |= FS_IMMUTABLE_FL;
+    marked_ = ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ImmutableFile(const ImmutableFile&) = delete;
+  ImmutableFile& operator=(const ImmutableFile&) = delete;
+  ~ImmutableFile() {
+    int flags = 0;
+    if (marked_ && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+  bool marked() const { return marked_; }
+
+ private:
+  int fd_;
+  bool marked_ = false;
+};
+
+// The page is complete, but renaming it over the earlier one fails at the very end.
+TEST(ReportPage, APageThatCannotBePutInPlaceLeavesTheEarlierOne) {
+  ScratchFolder folder;
+  const std::string page = folder.Write("r.html", kEarlierPage);
+  const ImmutableFile immutable(page);
+  if (!immutable.marked()) GTEST_SKIP() << "cannot mark a file immutable here (root on ext4 can)";
+  const ProgramResult result =
+      RunAiHost({"run", kKickoff, "--plugin", FixturePlugin("faultless"), "--report", page});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.ErrLines().back(), "ai-host: --report " + page +
+                                          ": cannot put the page in place: Operation not "
+                                          "permitted; an earlier page there is left as it was");
+  EXPECT_EQ(Read(page), kEarlierPage);
+  EXPECT_EQ(FilesIn(folder.path()).size(), 1u) << "a temporary file was left behind";
+}
+#endif
 
 // Past a file size limit every write fails (EFBIG) as on a full disk, midway through the page.
 TEST(ReportPage, AWriteThatFailsMidwayLeavesNoPartialPage) {
@@ -125,6 +209,8 @@ TEST(ReportPage, AnUnwritablePathNamesItsCauseBeforeTheRun) {
   ScratchFolder folder;
   const std::string file = folder.Write("file.txt", "");
   fs::create_symlink("loop", folder.path() + "/loop");
+  fs::create_directory(folder.path() + "/pages");
+  fs::create_symlink("pages", folder.path() + "/to-a-folder");
   const struct {
     std::string path;
     std::string cause;
@@ -132,9 +218,13 @@ TEST(ReportPage, AnUnwritablePathNamesItsCauseBeforeTheRun) {
       {folder.path() + "/no-such-folder/r.html",
        "its folder " + folder.path() + "/no-such-folder does not exist"},
       {folder.path(), "is a folder"},
+      {folder.path() + "/to-a-folder", "is a folder"},  // a link is followed
       {file + "/r.html", file + " is not a folder"},
       {"/dev/full", "is a device, not a regular file"},
       {folder.path() + "/loop", "is in a symlink loop"},
+      // The name fits, but the temporary file beside it, named after it, is too long.
+      {folder.path() + "/" + std::string(250, 'r'),
+       "cannot create a file in its folder: File name too long"},
   };
   for (const auto& c : cases) {
     for (const std::vector<std::string>& command :
@@ -250,6 +340,12 @@ TEST(StandardOutput, AFullDiskEndsWithExit1NamingIt) {
     EXPECT_EQ(result.exitStatus, 1) << command.at(1);
     EXPECT_EQ(result.err, "ai-host: writing to standard output failed: No space left on device\n");
   }
+  // A command that fails on its own says both, and keeps its own exit status.
+  const ProgramResult failed = RunAiHost({"run", "missing.toml", "--trace", "json"}, full);
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_EQ(failed.err,
+            "ai-host: missing.toml: no such file; check the path\n"
+            "ai-host: writing to standard output failed: No space left on device\n");
 }
 
 // A reader that went away on purpose (`| head`) ends ai-host quietly by SIGPIPE, as it ends any

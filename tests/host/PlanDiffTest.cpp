@@ -88,4 +88,23 @@ TEST(PlanDiff, LongPlansWithSmallEditsStayCheap) {
   EXPECT_EQ(*diff[10000].afterIndex, 10000u);
 }
 
+// Two long plans that differ in most of their middle: past a size the middle is not searched for
+// the skills it shares (the table would take gigabytes), and is shown as replaced instead.
+TEST(PlanDiff, ALargeChangeOfALongPlanIsShownAsReplaced) {
+  HostPlan before;
+  HostPlan after;
+  for (int i = 0; i < 2100; ++i) {
+    before.push_back({"Kick", {std::to_string(i)}});
+    after.push_back({"Turn", {std::to_string(i)}});
+  }
+  before[1000] = after[1000] = {"Shared", {}};
+  const auto diff = DiffPlans(before, after);
+  ASSERT_EQ(diff.size(), 2100u);
+  for (const auto& entry : diff) EXPECT_EQ(entry.change, aihost::PlanChange::Replaced);
+  // Below the size the shared skill is found and kept.
+  before.resize(1001);
+  after.resize(1001);
+  EXPECT_EQ(DiffPlans(before, after)[1000].change, aihost::PlanChange::Kept);
+}
+
 }  // namespace

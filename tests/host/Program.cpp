@@ -23,9 +23,14 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The soft limit only: a coverage build of ai-host lifts it again before it writes its counters,
+// which a file size limit would cut short (and libgcov then drops every later run's counters for
+// a cut file).
 void Limit(int resource, long long bytes) {
   if (bytes < 0) return;
-  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0) return;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
   setrlimit(resource, &limit);
 }
 
@@ -70,6 +75,10 @@ ProgramResult RunAiHost(const std::vector<std::string>& arguments, const Program
     dup2(err[1], STDERR_FILENO);
     close(out[0]);
     close(err[0]);
+    if (setting.openFilesLimit >= 0) {
+      for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
+      Limit(RLIMIT_NOFILE, setting.openFilesLimit);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -24,7 +24,8 @@ struct ProgramSetting {
   bool ignoreSigpipe = false;            // started with SIGPIPE ignored
   long long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes (SIGXFSZ ignored); -1: none
   long long memoryLimit = -1;            // RLIMIT_AS in bytes; -1: none
-  std::function<bool()> signalWhen;      // while it runs: once true, `signal` is sent to it
+  int openFilesLimit = -1;  // RLIMIT_NOFILE, started with the standard streams alone; -1: none
+  std::function<bool()> signalWhen;  // while it runs: once true, `signal` is sent to it
   int signal = 0;
 };
 

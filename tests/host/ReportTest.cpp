@@ -86,6 +86,18 @@ TEST(Report, ValidateWritesTheCheckTable) {
                 " --include one-edit-per-plan-request --seed 12 --in-process\""),
       std::string::npos)
       << page.substr(page.find("\"checks\""), 600);
+  EXPECT_NE(page.find(R"x("mode":"each check in a child process (timeout 10 s)")x"),
+            std::string::npos);
+}
+
+// The page says how the checks ran: in a debugger's process they have no timeout to show.
+TEST(Report, ValidateSaysTheChecksRanInThisProcess) {
+  ScratchFolder folder;
+  const std::string file = folder.path() + "/v.html";
+  const ProgramResult result = RunAiHost({"validate", "lstest-once", "--include",
+                                          "init-replies-three", "--in-process", "--report", file});
+  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+  EXPECT_NE(Read(file).find(R"("mode":"in this process")"), std::string::npos);
 }
 
 // Texts from the plug-in go into a script element: none may end it or open a comment there.

@@ -271,6 +271,31 @@ TEST(RunCommand, RejectedEditTextLeavesTheHostPlanAsItWas) {
       << json.out;
 }
 
+// An edit text message without a text (here the second, empty, one) is rejected like a malformed
+// one, with the reason, and the JSON trace says it has no command or offset to point at.
+TEST(RunCommand, ANullEditTextIsRejectedAndLeavesTheHostPlan) {
+  ScratchFolder folder;
+  const std::string scenario = folder.Write(
+      "s.toml",
+      "plan = 'Kick(\"0\")'\n[[cycle]]\nsend = [\"plan\"]\n[[cycle]]\nsend = [\"plan\"]\n");
+  const std::string plugin = FixturePlugin("null-empty-edit-text");
+  const ProgramResult text = RunAiHost({"run", scenario, "--plugin", plugin});
+  ASSERT_EQ(text.exitStatus, 0) << text.err;
+  EXPECT_TRUE(Contains(text.OutLines(), "    IPC_MSG_EDIT_PLAN(text=null)")) << text.out;
+  EXPECT_TRUE(
+      Contains(text.OutLines(),
+               "  edit text: '' rejected: the edit text slot was null; host plan unchanged"))
+      << text.out;
+  EXPECT_EQ(text.OutLines().back(),
+            "summary: 2 cycles, 2 plan requests (1 edit text applied, 1 rejected, 0 without an "
+            "edit text), 0 log lines; host plan: Kick(\"0\"), Kick(\"a, b)\")");
+  const ProgramResult json = RunAiHost({"run", scenario, "--plugin", plugin, "--trace", "json"});
+  EXPECT_NE(json.out.find(R"("edits":[{"text":"","applied":false,"error":"the edit text slot )"
+                          R"(was null","command":null,"offset":null}])"),
+            std::string::npos)
+      << json.out;
+}
+
 struct BadRun {
   const char* name;
   std::vector<std::string> arguments;
@@ -328,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"run", "@/unknown.toml"},
                1,
                "ai-host: @/unknown.toml:1: 'plugin': unknown configuration 'nope' (tried "},
-        BadRun{"UnknownConfigurationOption",
+        BadRun{"UnknownPluginOption",
                {"run", "@/none.toml", "--plugin", "nope"},
                1,
                "ai-host: --plugin: unknown configuration 'nope'"},
@@ -349,6 +374,13 @@ INSTANTIATE_TEST_SUITE_P(
                1,
                "ai-host: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_PLAN in "
                "cycle 1): planning failed",
+               true},
+        // Thrown at the start, and again by the destroy that ends the run: one line all the same.
+        BadRun{"NonStandardThrow",
+               {"run", "@/none.toml", "--plugin", FixturePlugin("throws-non-standard")},
+               1,
+               "ai-host: the plug-in let an exception pass out of IPCProcessMsg (IPC_MSG_INIT at "
+               "the start); a plug-in must stop every failure at its entry point\n",
                true},
         BadRun{"NoScenario", {"run"}, 2, "ai-host: SCENARIO is required (see ai-host run --help)"},
         BadRun{"BadTrace", {"run", "@/none.toml", "--trace", "xml"}, 2, "--trace"},
@@ -387,6 +419,15 @@ TEST(RunCommand, JsonTraceEndsInOneErrorEvent) {
     ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   }
+}
+
+// Without a command: the overall help on stderr, then what to do, and the usage status.
+TEST(RunCommand, WithoutACommandShowsTheHelpAndExits2) {
+  const ProgramResult result = RunAiHost({});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("Subcommands:"), std::string::npos) << result.err;
+  EXPECT_EQ(result.ErrLines().back(), "ai-host: name a command: run, test, compare or validate");
 }
 
 TEST(RunCommand, HelpDescribesScenariosAndWherePluginsAreFound) {

@@ -188,7 +188,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"MessageWithAControlByte",
                     "[[cycle]]\nsend = [\"plan\"]\nexpect_messages = [\"IPC\\u0001\"]\n",
                     "s.toml:3: unknown message \"IPC\\x01\" in 'expect_messages'"},
-        BadScenario{"TomlSyntaxAtAControlByte", "a = tr\f\n", "s.toml:1:"}),
+        BadScenario{"TomlSyntaxAtAControlByte", "a = tr\f\n", "s.toml:1:"},
+        BadScenario{"TomlSyntaxAtADelete", "a = tr\x7f\n", "s.toml:1:7: TOML syntax error: "},
+        BadScenario{"EmptyPlugin", "plugin = ''\n[[cycle]]\nsend = [\"plan\"]\n",
+                    "s.toml:1: 'plugin' is empty; name a configuration or a library path"},
+        BadScenario{"EmptyCycleArray", "cycle = []\n",
+                    "s.toml:1: no cycles; add a [[cycle]] section with send = [\"plan\"]"},
+        BadScenario{"StatusBelowRange", "[[cycle]]\nsend = [\"plan\"]\nstatus = -2147483649\n",
+                    "s.toml:3: 'status' in cycle 1 is -2147483649, which does not fit"},
+        BadScenario{"NoEditTextNotABoolean",
+                    "[[cycle]]\nsend = [\"plan\"]\nexpect_no_edit_text = 1\n",
+                    "s.toml:3: expect_no_edit_text in cycle 1 must be true"},
+        // A value of the wrong type is named by its TOML type.
+        BadScenario{"DescriptionATable", "description = { a = 1 }\n",
+                    "s.toml:1: 'description' must be a string (like 'text'), not a table"},
+        BadScenario{"DescriptionABoolean", "description = true\n", "not a boolean"},
+        BadScenario{"DescriptionADate", "description = 2026-12-25\n", "not a date"},
+        BadScenario{"DescriptionATime", "description = 17:45:00\n", "not a time"},
+        BadScenario{"DescriptionADateTime", "description = 2026-12-25T17:45:00Z\n",
+                    "not a date-time"}),
     [](const testing::TestParamInfo<BadScenario>& info) { return info.param.name; });
 
 TEST(ScenarioLoader, ReportsFilesItCannotRead) {

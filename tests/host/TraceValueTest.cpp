@@ -62,13 +62,16 @@ TEST(TraceValue, WritesTheSameValueAsTextAndAsJson) {
                           {"ids", TraceValue::List({TraceValue::Int(-7), TraceValue::Int(9)})},
                           {"x", TraceValue::Double(0.1)},
                           {"inf", TraceValue::Double(std::numeric_limits<double>::infinity())},
+                          {"low", TraceValue::Double(-std::numeric_limits<double>::infinity())},
+                          {"nan", TraceValue::Double(std::numeric_limits<double>::quiet_NaN())},
                           {"state", TraceValue::Word("unwritten")}});
   EXPECT_EQ(
       value.ToText(),
-      R"~((flag=1, text='it\'s\x02', slot=null, ids=[-7, 9], x=0.1, inf=inf, state=unwritten))~");
-  EXPECT_EQ(
-      value.ToJson(),
-      R"~({"flag":true,"text":"it's\u0002","slot":null,"ids":[-7,9],"x":0.1,"inf":"inf","state":"unwritten"})~");
+      R"~((flag=1, text='it\'s\x02', slot=null, ids=[-7, 9], x=0.1, inf=inf, low=-inf, nan=nan, )~"
+      R"~(state=unwritten))~");
+  EXPECT_EQ(value.ToJson(),
+            R"~({"flag":true,"text":"it's\u0002","slot":null,"ids":[-7,9],"x":0.1,"inf":"inf",)~"
+            R"~("low":"-inf","nan":"nan","state":"unwritten"})~");
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 // `ai-host validate` end to end: the built plug-ins pass, each known-bad plug-in fails the check
 // that catches its fault, and the selection, listing and JSON output behave.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -133,6 +139,23 @@ const KnownBad kKnownBad[] = {
      "IPC_MSG_GET_PLAN_TEXT was called once; a request reads the plan text at most once, in two "
      "calls",
      true},
+    {"releases-with-other-arrays", "plan-text-two-call-protocol", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): the second IPC_MSG_GET_PLAN_TEXT call used other "
+     "arrays than the first",
+     true},
+    // With no flag the host stores no text, so the plug-in also answers what it never read.
+    {"reads-plan-text-without-flag", "plan-text-two-call-protocol", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): the two IPC_MSG_GET_PLAN_TEXT calls must carry "
+     "the flag 1, then 0"},
+    {"reads-plan-text-without-text-slot", "plan-text-two-call-protocol", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): IPC_MSG_GET_PLAN_TEXT had no text slot"},
+    {"releases-with-flag-1", "plan-text-two-call-protocol", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): the two IPC_MSG_GET_PLAN_TEXT calls must carry "
+     "the flag 1, then 0",
+     true},
+    {"null-empty-edit-text", "edit-text-applies", "FAIL",
+     "run 1, request 2 (status 2, plan text 'Kick(\"a, b)\")'): IPC_MSG_EDIT_PLAN carried a null "
+     "text"},
     {"two-edit-texts", "one-edit-per-plan-request", "FAIL",
      "2 IPC_MSG_EDIT_PLAN calls; a request sends at most one"},
     {"malformed-edit-text", "edit-text-applies", "FAIL",
@@ -146,6 +169,10 @@ const KnownBad kKnownBad[] = {
      "plan text with an unknown skill name",
      true},
     {"logs-at-wrong-level", "plan-request-slot-rules", "FAIL", "IPC_MSG_LOG must carry the level 2",
+     true},
+    {"calls-host-with-unknown-message", "plan-request-slot-rules", "FAIL",
+     "run 1, request 1 (status 3, plan text ''): the host was called with message 1027, which is "
+     "not of this protocol",
      true},
     {"inserts-unknown-skill", "own-edits-give-accepted-plan", "FAIL",
      "request 2 (status 3) refused the plan text 'Shoot(\"1\")', which the plug-in's own edit "
@@ -163,10 +190,32 @@ const KnownBad kKnownBad[] = {
      true},
     {"skips-second-player-ids-call", "world-refresh-call-order", "FAIL",
      "call 2 was IPC_MSG_GET_FLAGS, expected IPC_MSG_GET_PLAYER_IDS"},
+    {"skips-second-flags-call", "world-refresh-call-order", "FAIL",
+     "world (team [7, 9], opponents [4], 2 flags), refresh 1: 6 calls, expected 7; the next one "
+     "missing is IPC_MSG_GET_FLAGS",
+     true},
+    {"logs-in-world-refresh", "world-refresh-call-order", "FAIL",
+     "world (team [], opponents [], 0 flags), refresh 1: 1 call more than expected, the first "
+     "IPC_MSG_LOG",
+     true},
+    {"player-query-without-vector-b", "world-refresh-slot-rules", "FAIL",
+     "refresh 1, call 3 IPC_MSG_GET_PLAYER(team=1, id=7): the value and vector slots must be "
+     "non-null",
+     true},
+    {"null-id-array-for-empty-list", "world-refresh-slot-rules", "FAIL",
+     "world (team [], opponents [], 0 flags), refresh 1, call 2 IPC_MSG_GET_PLAYER_IDS: the id "
+     "arrays must be non-null, also for size 0",
+     true},
+    // The call-order check names it too: team=-1.
+    {"player-query-without-team-flag", "world-refresh-slot-rules", "FAIL",
+     "refresh 1, call 3 IPC_MSG_GET_PLAYER(team=-1, id=7) had no teamFlag or id slot"},
     {"flag-vectors-not-zeroed", "world-refresh-slot-rules", "FAIL",
      "a flag vector was not zeroed before the host wrote it", true},
     {"throws", "no-exception-escapes", "FAIL",
      "an exception escaped IPCProcessMsg(IPC_MSG_PLAN): planning failed"},
+    // Also out of the destroy every other check's session ends with.
+    {"throws-unknown-type-on-destroy", "no-exception-escapes", "FAIL",
+     "an exception escaped IPCProcessMsg(IPC_MSG_DESTROY)\n"},
     {"asks-flags-again-on-negative-count", "hostile-negative-counts", "FAIL",
      "with a negative flag count, the plug-in asked for the flags a second time", true},
     {"walks-first-count", "lowered-counts", "FAIL",
@@ -189,6 +238,16 @@ const KnownBad kKnownBad[] = {
      "IPC_MSG_PLAN sent from inside the host's answer to call 1 (IPC_MSG_GET_PLAN_TEXT) of a plan "
      "request: the request's call 3 was IPC_MSG_EDIT_PLAN text '', undisturbed IPC_MSG_EDIT_PLAN "
      "text 'insert -1",
+     true},
+    {"takes-callback-mid-request", "reentrant-calls-harmless", "FAIL",
+     "IPC_MSG_SET_CALLBACK with another callback sent from inside the host's answer to call 1 "
+     "(IPC_MSG_GET_PLAN_TEXT) of a plan request: the request made 1 call, undisturbed 3; 2 calls "
+     "went to the callback set from inside it, which the request did not start with",
+     true},
+    {"throws-when-called-back-in", "reentrant-calls-harmless", "FAIL",
+     "IPC_MSG_INIT sent from inside the host's answer to call 1 (IPC_MSG_GET_PLAN_TEXT) of a plan "
+     "request: an exception escaped the nested IPCProcessMsg: an exception escaped "
+     "IPCProcessMsg(IPC_MSG_INIT): called back in",
      true},
     {"leaks-every-request", "heap-returns-to-baseline", "FAIL",
      "the heap grew in each of 3 blocks of 150 cycles", true},
@@ -300,6 +359,28 @@ TEST(ValidateCommand, TheFaultlessFixturePassesSoEachFaultAloneFails) {
   EXPECT_EQ(LastLine(result).rfind("SUCCESS: ", 0), 0u) << result.out;
 }
 
+// A plug-in whose planning step never reads the plan text breaks no rule, but gives the checks of
+// what it accepts nothing to judge: they say so instead of passing.
+TEST(ValidateCommand, ChecksWithNothingToJudgeSkipAndSayWhy) {
+  const ProgramResult result =
+      RunAiHost({"validate", FixturePlugin("never-reads-plan-text"), "--include", "*-accepted*",
+                 "--include", "no-answer-*", "--include", "plan-text-*"});
+  EXPECT_EQ(result.exitStatus, 0) << result.out;
+  const std::map<std::string, std::string> expected = {{"plan-text-two-call-protocol", "PASS"},
+                                                       {"no-answer-after-refused-text", "SKIP"},
+                                                       {"own-edits-give-accepted-plan", "SKIP"},
+                                                       {"accepted-plan-stays-accepted", "SKIP"}};
+  EXPECT_EQ(Results(result), expected) << result.out;
+  for (const char* why : {"the plug-in read none of the plan texts, so it refused none",
+                          "no request read a plan that the plug-in's own edit texts had changed",
+                          "the plug-in accepted none of the plans tried"}) {
+    EXPECT_NE(result.out.find("\n         " + std::string(why) + "\n"), std::string::npos)
+        << why << "\n"
+        << result.out;
+  }
+  EXPECT_EQ(LastLine(result), "SUCCESS: 1 passed, 0 failed, 0 crashed, 0 timed out, 3 skipped");
+}
+
 // A failure says how to run the check again alone and in this process, for a debugger, and
 // that command reproduces it.
 TEST(ValidateCommand, FailuresPrintTheCommandThatRerunsThem) {
@@ -364,6 +445,120 @@ TEST(ValidateCommand, MemcheckRunsEachCheckOnceMoreUnderValgrind) {
             std::string::npos)
       << clean.out;
   EXPECT_NE(clean.out.find(R"("passed":2,)"), std::string::npos) << clean.out;
+}
+
+// Each way the run under valgrind can end, told by a stand-in for valgrind on PATH: what the
+// check said (its detail, not the rerun line), valgrind failing to start, a crash, a hang past
+// 50 times the check timeout, no result at all, and no valgrind installed.
+TEST(ValidateCommand, MemcheckTellsHowTheRunUnderValgrindEnded) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "ai-host is built with a sanitizer, which --memcheck refuses";
+#endif
+  const std::string plugin = FixturePlugin("answers-refused-text");
+  const std::string check = "no-answer-after-refused-text";
+  const std::string rerun = "         to rerun: valgrind ai-host validate " + plugin +
+                            " --include " + check + " --seed 5 --in-process";
+  const struct {
+    const char* name;
+    const char* script;               // the stand-in's body; null: no valgrind on PATH
+    std::vector<std::string> report;  // the lines after the memcheck heading, the tally left out
+  } cases[] = {
+      // Runs the command valgrind is given, past its own five options.
+      {"passes-through", "shift 5; exec \"$@\"", {"FAIL     " + check, "DETAIL", rerun}},
+      {"cannot-start",
+       "exit 127",
+       {"FAIL     " + check, "         valgrind could not be started", rerun}},
+      {"crashes",
+       "kill -SEGV $$",
+       {"CRASH    " + check,
+        "         killed by signal 11 under valgrind (its report is on standard error)", rerun}},
+      {"hangs",
+       "exec /bin/sleep 60",
+       {"TIMEOUT  " + check,
+        "         no result under valgrind within 0.5 s; the process was killed", rerun}},
+      {"says-nothing",
+       "exit 0",
+       {"FAIL     " + check, "         the run under valgrind printed no result", rerun}},
+      {"missing", nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    if (c.script != nullptr) {
+      const std::string valgrind =
+          folder.Write("valgrind", std::string("#!/bin/sh\n") + c.script + "\n");
+      std::filesystem::permissions(valgrind, std::filesystem::perms::owner_all);
+    }
+    ProgramSetting setting;
+    // The empty entry is the working folder, which holds no valgrind either.
+    setting.environment = {"PATH=" + folder.path() + "::"};
+    // In this process, so that only the run under valgrind has the short timeout (0.5 s there).
+    const ProgramResult result = RunAiHost({"validate", plugin, "--include", check, "--seed", "5",
+                                            "--memcheck", "--in-process", "--timeout", "0.01"},
+                                           setting);
+    EXPECT_EQ(result.exitStatus, 1) << c.name << "\n" << result.out << result.err;
+    auto lines = result.OutLines();
+    ASSERT_GE(lines.size(), 4u) << c.name << "\n" << result.out;
+    const std::string detail = lines[2];  // the check's own, in this process
+    EXPECT_EQ(lines.back().rfind("FAILURE: ", 0), 0u) << c.name << "\n" << result.out;
+    const std::string heading = "once more under valgrind's memcheck, each check alone:";
+    const auto memcheck = std::find(lines.begin(), lines.end(), heading);
+    if (c.script == nullptr) {
+      EXPECT_EQ(memcheck, lines.end()) << result.out;
+      EXPECT_EQ(result.err,
+                "ai-host: --memcheck: valgrind is not installed, so the checks ran once\n");
+      continue;
+    }
+    ASSERT_NE(memcheck, lines.end()) << c.name << "\n" << result.out;
+    // Each line begins as expected: the result line goes on with the check's description.
+    const std::vector<std::string> report(memcheck + 1, lines.end() - 1);
+    ASSERT_EQ(report.size(), c.report.size()) << c.name << "\n" << result.out;
+    for (std::size_t i = 0; i < report.size(); ++i) {
+      const std::string& expected = c.report[i] == "DETAIL" ? detail : c.report[i];
+      EXPECT_EQ(report[i].substr(0, expected.size()), expected) << c.name << "\n" << result.out;
+    }
+  }
+}
+
+// When the page cannot be put in place at the end (here a folder took its path while the run
+// under valgrind waited), the run fails saying so, and the temporary file beside it is gone.
+TEST(ValidateCommand, AReportThatCannotBePutInPlaceFailsTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "ai-host is built with a sanitizer, which --memcheck refuses";
+#endif
+  ScratchFolder folder;
+  const std::string go = folder.path() + "/go";
+  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+  // The stand-in for valgrind waits until it is told to go on, then prints nothing.
+  const std::string valgrind = folder.Write("valgrind", "#!/bin/sh\nread line < " + go + "\n");
+  std::filesystem::permissions(valgrind, std::filesystem::perms::owner_all);
+  const std::string page = folder.path() + "/v.html";
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ProgramSetting setting;
+  setting.environment = {"PATH=" + folder.path()};
+  setting.signalWhen = [&] {
+    if (entries().size() < 3) return false;  // the temporary page is not there yet
+    folder.Write("v.html/in-the-way", "");
+    const int fd = open(go.c_str(), O_WRONLY | O_NONBLOCK);  // fails until the stand-in reads it
+    return fd >= 0 && write(fd, "\n", 1) == 1 && close(fd) == 0;
+  };
+  setting.signal = 0;
+  const ProgramResult result = RunAiHost({"validate", FixturePlugin("faultless"), "--include",
+                                          "init-replies-three", "--memcheck", "--report", page},
+                                         setting);
+  EXPECT_EQ(result.exitStatus, 1) << result.out << result.err;
+  const std::string prefix = "ai-host: --report " + page + ": cannot put the page in place: ";
+  const std::string suffix = "; an earlier page there is left as it was\n";
+  EXPECT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
+  EXPECT_EQ(result.err.substr(result.err.size() - std::min(result.err.size(), suffix.size())),
+            suffix)
+      << result.err;
+  EXPECT_EQ(entries(), (std::vector<std::string>{"go", "v.html", "valgrind"}));
 }
 
 TEST(ValidateCommand, RandomisedFailuresNameTheSeed) {
@@ -444,6 +639,8 @@ TEST(ValidateCommand, RefusesWhatCannotRun) {
        "--include no-such-check matches no check; see the names with --list"},
       {{"validate"}, 2, "validate needs PLUGIN"},
       {{"validate", "lstest-once", "--timeout", "0"}, 2, "--timeout must be"},
+      {{"validate", "lstest-once", "--timeout", "86401"}, 2, "--timeout must be"},
+      {{"validate", "lstest-once", "--timeout", "nan"}, 2, "--timeout must be"},
       {{"validate", "no-such-configuration"}, 1, "unknown configuration 'no-such-configuration'"},
       {{"validate", "/no/such/libAI.so"}, 1, "/no/such/libAI.so: no such file"},
       {{"validate", "lstest-once", "--seed", "-1"},
@@ -451,6 +648,10 @@ TEST(ValidateCommand, RefusesWhatCannotRun) {
        "--seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
       {{"validate", "lstest-once", "--seed", "18446744073709551616"}, 2, "--seed takes"},
       {{"validate", "lstest-once", "--seed", "0x10"}, 2, "--seed takes"},
+      {{"validate", "lstest-once", "--seed", ""},
+       2,
+       "--seed takes a whole number from 0 to 18446744073709551615, not ''"},
+      {{"validate", "lstest-once", "--seed", "184467440737095516150"}, 2, "--seed takes"},
       // One error for a library that cannot be validated at all, whatever the selection.
       {{"validate", "/etc/passwd", "--include", "exports-only-entry-point"},
        1,

@@ -284,7 +284,7 @@ FAULTS = [
     Fault("world-walk-unclamped", WORLD,
           "return std::min(NotNegative(reported), allocated);", "return NotNegative(reported);",
           "a count raised in the second call is walked beyond the arrays"),
-    # Survived until WorldRefreshInProcess.PlayersKeepTheIdAskedForWhateverTheHostWritesIntoIt.
+    # Survived until WorldRefreshInProcess.PlayersKeepTheIdAskedForWhateverTheHostWrites.
     Fault("world-id-from-slot", WORLD,
           "    player->id = id;", "    player->id = query.id;",
           "a player takes the id the host left in the input slot, not the id asked for"),

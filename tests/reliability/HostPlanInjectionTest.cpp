@@ -100,12 +100,12 @@ TEST_P(HostPlanInjection, FailedChangeLeavesNoTrace) {
 
 INSTANTIATE_TEST_SUITE_P(
     , HostPlanInjection,
-    testing::Combine(
-        testing::Values(Change{"set_text", &ai_host_plan_set_text, kOtherPlan},
-                        Change{"set_text_canonical", &ai_host_plan_set_text, kLongPlan},
-                        Change{"apply_edits", &ai_host_plan_apply_edits, kEdits},
-                        Change{"apply_edits_front", &ai_host_plan_apply_edits, kFrontEdits}),
-        testing::Values(Mode::Transient, Mode::Persistent)),
+    testing::Combine(testing::Values(Change{"set_text", &ai_host_plan_set_text, kOtherPlan},
+                                     Change{"canonical_text", &ai_host_plan_set_text, kLongPlan},
+                                     Change{"apply_edits", &ai_host_plan_apply_edits, kEdits},
+                                     Change{"apply_edits_front", &ai_host_plan_apply_edits,
+                                            kFrontEdits}),
+                     testing::Values(Mode::Transient, Mode::Persistent)),
     [](const testing::TestParamInfo<Param>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + ModeName(std::get<1>(info.param));
     });

@@ -171,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     , InProcessWorldInjection,
     testing::Combine(testing::Values(ScriptedWorld{"large", &LargeWorld},
                                      ScriptedWorld{"shrinking", &ShrinkingWorld},
-                                     ScriptedWorld{"large_over_a_previous_world", &LargeWorld,
-                                                   true}),
+                                     ScriptedWorld{"large_over_earlier_world", &LargeWorld, true}),
                      testing::Values(Mode::Transient, Mode::Persistent)),
     [](const testing::TestParamInfo<Param>& info) { return CaseName(info.param); });
 

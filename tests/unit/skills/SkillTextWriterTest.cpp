@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{
             "QuoteDoubled", &MakeSkill<CKickHighSkill>, {"10", "a\"b"}, R"(Kick("10", "a""b"))"},
         WriteCase{"OnlyAQuote", &MakeSkill<CGoToPointHighSkill>, {"\""}, R"(GoToPoint(""""))"},
-        WriteCase{
-            "CommaAndParenthesisAreText", &MakeSkill<CKickHighSkill>, {"a,b)"}, "Kick(\"a,b)\")"},
+        WriteCase{"CommaAndBracketAreText", &MakeSkill<CKickHighSkill>, {"a,b)"}, "Kick(\"a,b)\")"},
         WriteCase{"BytesGoOutAsStored",
                   &MakeSkill<CKickHighSkill>,
                   {"\xE9 \t\n"},

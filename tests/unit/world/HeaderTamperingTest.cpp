@@ -37,8 +37,8 @@ void PrintTo(const HeaderWrite& t, std::ostream* out) { *out << t.name; }
 
 const HeaderWrite kHeaderWrites[] = {
     {"PlayerVectorAZeroed", IPC_MSG_GET_PLAYER, AI_GET_PLAYER_OUT_VECTOR_A, 0x00},
-    {"PlayerVectorBGarbage", IPC_MSG_GET_PLAYER, AI_GET_PLAYER_OUT_VECTOR_B, 0xA5},
-    {"FlagVectorAGarbage", IPC_MSG_GET_FLAGS, AI_GET_FLAGS_OUT_VECTORS_A, 0xA5},
+    {"PlayerVectorBJunk", IPC_MSG_GET_PLAYER, AI_GET_PLAYER_OUT_VECTOR_B, 0xA5},
+    {"FlagVectorAJunk", IPC_MSG_GET_FLAGS, AI_GET_FLAGS_OUT_VECTORS_A, 0xA5},
     {"FlagVectorBZeroed", IPC_MSG_GET_FLAGS, AI_GET_FLAGS_OUT_VECTORS_B, 0x00},
 };
 

@@ -189,7 +189,7 @@ void AnswerThenOverwriteTheId(int message, const void* inputs, const void* outpu
               sizeof scribbled);
 }
 
-TEST_F(WorldRefreshInProcess, PlayersKeepTheIdAskedForWhateverTheHostWritesIntoIt) {
+TEST_F(WorldRefreshInProcess, PlayersKeepTheIdAskedForWhateverTheHostWrites) {
   host.script.teamIds = std::vector<std::int32_t>{7, 9};
   host.script.otherIds = std::vector<std::int32_t>{4};
   plugin->callback = &AnswerThenOverwriteTheId;
