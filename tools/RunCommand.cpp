@@ -127,9 +127,9 @@ namespace {
 
 std::string LoadFailure(const LoadError& error, const RunOptions& options,
                         const Scenario& scenario) {
-  const std::string origin =
-      options.plugin.empty() ? "named in " + Located(scenario.file, scenario.pluginLine)
-                             : "given by --plugin";
+  const std::string origin = options.plugin.empty()
+                                 ? "named in " + Located(scenario.file, scenario.pluginLine)
+                                 : "given by --plugin";
   return error.what() + (" (" + origin + ")") + "; build the plug-in, or name another";
 }
 
