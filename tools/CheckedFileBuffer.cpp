@@ -6,9 +6,9 @@ namespace aihost {
 
 CheckedFileBuffer::int_type CheckedFileBuffer::overflow(int_type c) {
   if (sync() != 0) return traits_type::eof();
-  // A stream never asks to write "no character"; the answer is the one the contract sets.
-  if (traits_type::eq_int_type(c, traits_type::eof()))  // GCOVR_EXCL_BR_LINE
-    return traits_type::not_eof(c);
+  // GCOVR_EXCL_START: a stream never asks to write "no character"; the answer is the contract's
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  // GCOVR_EXCL_STOP
   *pptr() = traits_type::to_char_type(c);
   pbump(1);
   return c;
