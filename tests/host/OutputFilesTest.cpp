@@ -257,13 +257,15 @@ TEST(ReportPage, AnUnwritablePathNamesItsCauseBeforeTheRun) {
 }
 
 TEST(ReportPage, AFolderWithoutWritePermissionSaysSo) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   ScratchFolder folder;
   fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
   const std::string page = folder.path() + "/r.html";
+  ProgramSetting setting;
+  setting.boundByPermissions = true;
   const ProgramResult result =
-      RunAiHost({"validate", FixturePlugin("faultless"), "--report", page});
+      RunAiHost({"validate", FixturePlugin("faultless"), "--report", page}, setting);
   fs::permissions(folder.path(), fs::perms::owner_all);
+  if (result.exitStatus == kCannotDropPermissionPower) GTEST_SKIP() << "root writes anywhere";
   EXPECT_EQ(result.err, "ai-host: --report " + page +
                             ": cannot create a file in its folder: Permission denied\n");
 }
