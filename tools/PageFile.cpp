@@ -46,16 +46,36 @@ void RemoveQuietly(const fs::path& file) {
   fs::remove(file, ignored);
 }
 
+// Where a link leads when it leads to no file yet: each link in the chain read in turn, up to
+// the first name that is not a link. Status found the end of the chain missing, so it ends.
+fs::path EndOfDanglingLink(fs::path link) {
+  std::error_code error;
+  while (fs::is_symlink(fs::symlink_status(link, error))) {
+    const fs::path next = fs::read_symlink(link, error);
+    if (error) break;  // GCOVR_EXCL_BR_LINE: only if the link goes between the two looks
+    link = link.parent_path() / next;  // an absolute `next` replaces the whole path
+  }
+  return link;
+}
+
 // The file to replace: `path` made absolute, and through a symlink to an existing page the page
-// itself, so that the page is renamed over rather than the link.
+// itself, so that the page is renamed over rather than the link. A link that leads to no file
+// yet is written through as well: the page is made where it points, as a shell's `>` does, and
+// the link stays.
 fs::path TargetOf(const std::string& path) {
   std::error_code error;
-  if (fs::is_symlink(fs::symlink_status(path, error)) && fs::is_regular_file(path, error)) {
-    const fs::path page = fs::canonical(path, error);
-    if (!error) return page;
+  fs::path target = path;
+  if (fs::is_symlink(fs::symlink_status(path, error))) {
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_regular_file(status)) {
+      const fs::path page = fs::canonical(path, error);
+      if (!error) return page;
+    } else if (status.type() == fs::file_type::not_found) {
+      target = EndOfDanglingLink(path);
+    }
   }
-  const fs::path absolute = fs::absolute(path, error);
-  return error ? fs::path(path) : absolute;
+  const fs::path absolute = fs::absolute(target, error);
+  return error ? target : absolute;
 }
 
 }  // namespace

@@ -127,10 +127,10 @@ namespace {
 
 std::string LoadFailure(const LoadError& error, const RunOptions& options,
                         const Scenario& scenario) {
-  return error.what() +
-         (options.plugin.empty() ? " (named in " + Located(scenario.file, scenario.pluginLine) + ")"
-                                 : std::string(" (given by --plugin)")) +
-         "; build the plug-in, or name another";
+  const std::string origin = options.plugin.empty()
+                                 ? "named in " + Located(scenario.file, scenario.pluginLine)
+                                 : "given by --plugin";
+  return error.what() + (" (" + origin + ")") + "; build the plug-in, or name another";
 }
 
 // Plays the scenario with the trace on stdout and, when asked, the report beside it.

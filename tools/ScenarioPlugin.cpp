@@ -5,7 +5,8 @@
 namespace aihost {
 
 std::string Located(const std::string& file, int line) {
-  return file + (line > 0 ? ":" + std::to_string(line) : "");
+  if (line <= 0) return file;
+  return file + ":" + std::to_string(line);
 }
 
 std::string ChoosePlugin(const std::string& pluginOption, const Scenario& scenario,

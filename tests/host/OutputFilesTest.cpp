@@ -130,18 +130,31 @@ TEST(ReportPage, APlugInThatAbortsIsNamedAndLeavesTheEarlierPage) {
   EXPECT_EQ(FilesIn(folder.path()).size(), 2u) << "the half-written page was left behind";
 }
 
-// A symlink to an earlier page leads to the page, which is replaced; the link stays a link.
-TEST(ReportPage, ThroughASymlinkReplacesThePageItNames) {
+// A symlink to a page leads to the page, which is replaced or, when the link leads to no file
+// yet, made where it points (through a chain of links); the link stays a link.
+TEST(ReportPage, ThroughASymlinkWritesThePageItNames) {
   ScratchFolder folder;
   const std::string page = folder.Write("pages/r.html", kEarlierPage);
   const std::string link = folder.path() + "/latest.html";
   fs::create_symlink("pages/r.html", link);
-  const ProgramResult result =
-      RunAiHost({"run", kKickoff, "--plugin", FixturePlugin("faultless"), "--report", link});
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_NE(Read(page), kEarlierPage);
-  EXPECT_EQ(result.ErrLines().back(), "ai-host: report written to " + page);
+  const std::string dangling = folder.path() + "/next.html";
+  fs::create_symlink(folder.path() + "/pages/hop.html", dangling);
+  fs::create_symlink("new.html", folder.path() + "/pages/hop.html");
+  const struct {
+    std::string link;
+    std::string page;
+  } cases[] = {
+      {link, page},
+      {dangling, folder.path() + "/pages/new.html"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result =
+        RunAiHost({"run", kKickoff, "--plugin", FixturePlugin("faultless"), "--report", c.link});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(c.link));
+    EXPECT_NE(Read(c.page), kEarlierPage);
+    EXPECT_EQ(result.ErrLines().back(), "ai-host: report written to " + c.page);
+  }
 }
 
 #ifdef __linux__
@@ -211,6 +224,7 @@ TEST(ReportPage, AnUnwritablePathNamesItsCauseBeforeTheRun) {
   fs::create_symlink("loop", folder.path() + "/loop");
   fs::create_directory(folder.path() + "/pages");
   fs::create_symlink("pages", folder.path() + "/to-a-folder");
+  fs::create_symlink("no-such-folder/r.html", folder.path() + "/to-nowhere");
   const struct {
     std::string path;
     std::string cause;
@@ -222,6 +236,8 @@ TEST(ReportPage, AnUnwritablePathNamesItsCauseBeforeTheRun) {
       {file + "/r.html", file + " is not a folder"},
       {"/dev/full", "is a device, not a regular file"},
       {folder.path() + "/loop", "is in a symlink loop"},
+      {folder.path() + "/to-nowhere",  // a link that leads to no file yet is followed too
+       "its folder " + folder.path() + "/no-such-folder does not exist"},
       // The name fits, but the temporary file beside it, named after it, is too long.
       {folder.path() + "/" + std::string(250, 'r'),
        "cannot create a file in its folder: File name too long"},
@@ -241,13 +257,15 @@ TEST(ReportPage, AnUnwritablePathNamesItsCauseBeforeTheRun) {
 }
 
 TEST(ReportPage, AFolderWithoutWritePermissionSaysSo) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   ScratchFolder folder;
   fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
   const std::string page = folder.path() + "/r.html";
+  ProgramSetting setting;
+  setting.boundByPermissions = true;
   const ProgramResult result =
-      RunAiHost({"validate", FixturePlugin("faultless"), "--report", page});
+      RunAiHost({"validate", FixturePlugin("faultless"), "--report", page}, setting);
   fs::permissions(folder.path(), fs::perms::owner_all);
+  if (result.exitStatus == kCannotDropPermissionPower) GTEST_SKIP() << "root writes anywhere";
   EXPECT_EQ(result.err, "ai-host: --report " + page +
                             ": cannot create a file in its folder: Permission denied\n");
 }

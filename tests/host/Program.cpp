@@ -8,6 +8,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -34,6 +38,17 @@ void Limit(int resource, long long bytes) {
   setrlimit(resource, &limit);
 }
 
+// Root passes file permissions through two capabilities; out of the bounding set, the program
+// exec'd next never has them.
+void DropPermissionPower() {
+#ifdef __linux__
+  if (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+      prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0)
+    return;
+#endif
+  _exit(kCannotDropPermissionPower);
+}
+
 // In the child, before exec: standard output and the rest of the setting.
 void Apply(const ProgramSetting& setting, int outputPipe) {
   if (setting.outputToClosedPipe) {
@@ -53,6 +68,7 @@ void Apply(const ProgramSetting& setting, int outputPipe) {
   if (setting.fileSizeLimit >= 0) signal(SIGXFSZ, SIG_IGN);
   Limit(RLIMIT_FSIZE, setting.fileSizeLimit);
   Limit(RLIMIT_AS, setting.memoryLimit);
+  if (setting.boundByPermissions && geteuid() == 0) DropPermissionPower();
 }
 
 }  // namespace

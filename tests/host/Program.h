@@ -25,9 +25,14 @@ struct ProgramSetting {
   long long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes (SIGXFSZ ignored); -1: none
   long long memoryLimit = -1;            // RLIMIT_AS in bytes; -1: none
   int openFilesLimit = -1;  // RLIMIT_NOFILE, started with the standard streams alone; -1: none
+  // Started bound by file permissions as any user is, even as root (on Linux, without the power
+  // to pass them); it exits with kCannotDropPermissionPower where that power cannot be given up.
+  bool boundByPermissions = false;
   std::function<bool()> signalWhen;  // while it runs: once true, `signal` is sent to it
   int signal = 0;
 };
+
+constexpr int kCannotDropPermissionPower = 125;
 
 ProgramResult RunAiHost(const std::vector<std::string>& arguments,
                         const ProgramSetting& setting = {});

@@ -278,6 +278,21 @@ TEST_F(TestCommand, SaysWhatBecameOfEachScenarioAndLeavesItAsItWas) {
   }
 }
 
+// A folder it may pass through but not list: the scenarios in it cannot be found.
+TEST_F(TestCommand, AFolderItCannotListSaysSoBeforeItPlays) {
+  const std::string locked = folder_.path() + "/locked";
+  folder_.Write("locked/s.toml", "plugin = \"turn-once\"\n[[cycle]]\nsend = [\"plan\"]\n");
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_exec);
+  ProgramSetting setting;
+  setting.boundByPermissions = true;
+  const ProgramResult result = RunAiHost({"test", locked}, setting);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  if (result.exitStatus == kCannotDropPermissionPower) GTEST_SKIP() << "root passes permissions";
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "ai-host: " + locked + ": cannot be read; check its permissions\n");
+}
+
 TEST_F(TestCommand, RefusesWhatIsNoScenario) {
   const struct {
     std::vector<std::string> arguments;
