@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -170,6 +172,13 @@ TEST_F(TestCommand, AScenarioThatCannotBeStartedIsAnError) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers' runtime in ai-host needs a descriptor of its own";
 #endif
+  // valgrind keeps the open-files limit of the program it runs to itself (it reserves descriptors
+  // of its own above it), so the limit the test sets would never reach ai-host. valgrind preloads
+  // its own libraries into the program it runs, which is how the test sees it.
+  const char* preload = std::getenv("LD_PRELOAD");
+  if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr) {
+    GTEST_SKIP() << "under valgrind, which keeps the open-files limit to itself";
+  }
   const std::string scenario =
       folder_.Write("s.toml", "plugin = \"turn-once\"\n[[cycle]]\nsend = [\"plan\"]\n");
   ProgramSetting setting;
