@@ -298,13 +298,13 @@ TEST(TraceOutput, TheReportPageKeepsTheWorldAndTheFailedCycle) {
   const std::string written = page.str();
   const char* const parts[] = {
       R"~("start_events":[{"kind":"send","message":"IPC_MSG_INIT","reply":0}])~",
-      R"~("status":null,"world":{"team":[{"id":4,"answered":true,"value":null,)~"
-      R"~("a":{"x":1,"y":2,"z":3,"tag":4},"b":null},{"id":5,"answered":false}],)~"
-      R"~("opponents":null,"flags":[{"id":11,"a":null,"b":{"x":5,"y":6,"z":7,"tag":8}}]})~",
+      (R"~("status":null,"world":{"team":[{"id":4,"answered":true,"value":null,)~"
+       R"~("a":{"x":1,"y":2,"z":3,"tag":4},"b":null},{"id":5,"answered":false}],)~"
+       R"~("opponents":null,"flags":[{"id":11,"a":null,"b":{"x":5,"y":6,"z":7,"tag":8}}]})~"),
       R"~("plan_replaced":["Kick(\"9\")","Turn(\"0\")"])~",
       R"~({"kind":"call","message":"IPC_MSG_LOG","slots":"level=2, text='hi'","answer":null})~",
-      R"~("changes":[{"change":"added","before_index":null,"after_index":0,)~"
-      R"~("after":"Kick(\"1\")"},{"change":"removed","before_index":1,"after_index":null}],)~",
+      (R"~("changes":[{"change":"added","before_index":null,"after_index":0,)~"
+       R"~("after":"Kick(\"1\")"},{"change":"removed","before_index":1,"after_index":null}],)~"),
       R"~("edits":[{"text":"bad","applied":false,"error":"why","command":1,"offset":0})~",
       R"~("world":null,"plan_replaced":null,"changes":[],"plan_size":null,)~",
       R"~("incomplete":true,"events":[{"kind":"send","message":"IPC_MSG_PLAN"}]})~",
