@@ -133,6 +133,9 @@ TEST(ForkedChild, SignalsToTheParentDoNotCutTheWaitShort) {
       10s);
   const itimerval stopped{};
   setitimer(ITIMER_REAL, &stopped, nullptr);
+  // A tick may still be on its way (valgrind delivers signals late): ignoring the signal drops
+  // it, where the default action it had before would end the test program.
+  std::signal(SIGALRM, SIG_IGN);
   sigaction(SIGALRM, &previous, nullptr);
   EXPECT_EQ(ending.how, ChildEnding::How::Exited);
   EXPECT_EQ(ending.code, 5);
